@@ -1,0 +1,26 @@
+# make run   installs what is missing, builds, and starts the game
+# make test  installs what is missing, builds, and runs every test
+# make bench builds and prints the benchmarks
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test bench build deps sanitize clean
+
+deps:
+	scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/quilbara
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD) build-sanitize build-fuzz

@@ -1,0 +1,32 @@
+// Bonus shells: dropped by kills past a score threshold, turned to the next
+// kind when shot, collected by flying into them. Also the rectangle test that
+// the pickup and the alien shots share.
+#pragma once
+
+#include <cstdint>
+
+class KGraphic;
+struct HeroShot;
+
+enum BonusKind : int32_t { kBonusPower, kBonusSpeed, kBonusLife, kBonusSmartBomb };
+
+struct Bonus {
+  uint8_t active;  // 1 while the shell lies on the field
+  int32_t x, y;    // top-left of the shell sprite
+  int32_t kind;    // BonusKind
+  float pulse;     // halo phase, 0..6.28
+  float flash;     // glow after being shot: 1, -0.1 a frame
+};
+
+constexpr int kBonusPoolSize = 50;
+extern Bonus BonusPool[kBonusPoolSize];
+
+void BonusSpawn(float x, float y);
+// Turns every shell under the shot to its next kind and frees the shot.
+void ShellHitTest(HeroShot &shot);
+void BonusDraw(KGraphic *spritesPicture);
+void BonusPickup();
+
+// Closed rectangles (x1, y1)-(x2, y2): edges touching count as overlap.
+bool RectsOverlap(float ax1, float ay1, float ax2, float ay2, float bx1, float by1, float bx2,
+                  float by2);

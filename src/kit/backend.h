@@ -1,0 +1,32 @@
+// What the platform-free kit code asks of its backend. Exactly one backend is
+// linked: sdl/ (the game) or headless/ (quilbara-replay and the tests).
+// Kit-internal.
+#pragma once
+
+#include <cstdint>
+
+class KGraphic;
+
+// Pictures. Pixels are 8-bit RGBA, rows from the top; name is the file's base
+// name. Returns 0 when no texture could be made.
+uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const char *name);
+void BackendTextureDestroy(uint32_t texture);
+// Sends the draw list so far to the screen (or the trace) and empties it.
+void BackendFlushDraws();
+// Fills `into` with the frame drawn so far, as a 480 by 480 picture.
+bool BackendGrabScreen(KGraphic *into);
+
+// The kit noting what it was asked to do with a sound ("play", "stop",
+// "stream", "volume"); the headless backend writes it to the trace.
+void BackendNoteSound(const char *clip, const char *action, int volume);
+
+// Input and clock.
+void BackendWaitKeyRelease(int key);
+void BackendSetCursorVisible(bool visible);
+uint32_t BackendMilliseconds();
+// Folder of the executable, with a trailing "/".
+const char *BackendProgramFolder();
+
+// The kit's own messages ("KGraphic::SetScreenSize Not Called!"): stderr and,
+// where there is a screen, a message box.
+void BackendShowMessage(const char *title, const char *text);

@@ -1,0 +1,22 @@
+// The title menu: the program's home screen and the loop between games.
+#pragma once
+
+#include <cstdint>
+
+class KGraphic;
+struct KitEvent;
+
+struct MenuItem {
+  int32_t x1, y1, x2, y2;  // label in the menu picture
+  int32_t screenX, screenY;
+  int32_t highlighted;     // drawn from 117 pixels lower when set
+};
+
+extern int32_t MenuSelection;  // 0 Play, 1 Options, 2 High scores, 3 Quit
+extern MenuItem MenuItemTable[4];
+extern KGraphic *menuPicture;
+
+void MenuLoop();
+bool MenuEventCallback(const KitEvent &event);
+void TitleRippleInit();
+void TitleRippleDraw(KGraphic *picture);

@@ -1,0 +1,51 @@
+#include "support/replay.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/test_support.h"
+
+ReplayRun RunReplay(const std::string &script, const ReplayOptions &options) {
+  ReplayRun run;
+  std::string folder = MakeTempFolder();
+  std::string scriptPath = folder + "/script.txt";
+  std::string tracePath = folder + "/trace.jsonl";
+  std::string errorPath = folder + "/stderr.txt";
+  std::ofstream(scriptPath) << script;
+
+  std::string home = options.home.empty() ? folder + "/home" : options.home;
+  std::ostringstream command;
+  command << "'" << BuildPath("quilbara-replay") << "' --script '" << scriptPath << "' --trace '"
+          << tracePath << "' --home '" << home << "'";
+  if (options.frames > 0) command << " --frames " << options.frames;
+  if (options.opsFrom >= 0) command << " --ops " << options.opsFrom << ":" << options.opsTo;
+  command << " 2>'" << errorPath << "'";
+
+  int status = std::system(command.str().c_str());
+  if (status != -1 && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+
+  std::ifstream trace(tracePath);
+  std::string line;
+  while (std::getline(trace, line)) {
+    if (!line.empty()) run.frames.push_back(nlohmann::json::parse(line));
+  }
+  std::ifstream errors(errorPath);
+  run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return run;
+}
+
+int FirstFrameWithSound(const ReplayRun &run, const std::string &clip, const std::string &action,
+                        int fromFrame) {
+  for (size_t i = fromFrame < 0 ? 0 : fromFrame; i < run.frames.size(); i++) {
+    for (const auto &sound : run.frames[i]["sounds"]) {
+      if (sound.value("clip", "") == clip && sound.value("do", "") == action) return int(i);
+    }
+  }
+  return -1;
+}

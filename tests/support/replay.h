@@ -1,0 +1,26 @@
+// Runs quilbara-replay on a script and reads back its trace, for the tests
+// that play the whole program on the headless kit.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+struct ReplayRun {
+  int exitStatus = -1;               // of quilbara-replay; -1 if it did not exit normally
+  std::vector<nlohmann::json> frames;  // one object per flipped frame
+  std::string errors;                // what it wrote on stderr
+};
+
+struct ReplayOptions {
+  int frames = 0;       // --frames, 0 for none
+  int opsFrom = -1;     // --ops FROM:TO, -1 for none
+  int opsTo = -1;
+  std::string home;     // --home, empty for a fresh temporary folder
+};
+
+ReplayRun RunReplay(const std::string &script, const ReplayOptions &options = {});
+
+// Index of the first frame whose "sounds" has this clip with this action, or -1.
+int FirstFrameWithSound(const ReplayRun &run, const std::string &clip, const std::string &action,
+                        int fromFrame = 0);

@@ -15,14 +15,16 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DQUILBARA_FUZZ=ON -DQUILBARA_TESTS=
   -DQUILBARA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=$(cd tests/fuzz && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
 [ -n "$targets" ] || exit 0
-cmake --build "$build" -j "$jobs" --target assets $targets
+cmake --build "$build" -j "$jobs" --target $targets
+# Seeds come from the plain build's data, which the test command made first.
+data=${DATA_DIR:-build/data}
 
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"/{tga,wav,ogg,profile} "$build/crashes"
-for f in "$build"/data/*.tga; do cp "$f" "$seeds/tga/"; head -c 200 "$f" >"$seeds/tga/$(basename "$f").cut"; done
-for f in "$build"/data/audio/*.wav; do cp "$f" "$seeds/wav/"; head -c 100 "$f" >"$seeds/wav/$(basename "$f").cut"; done
-for f in "$build"/data/audio/*.ogg; do
+for f in "$data"/*.tga; do cp "$f" "$seeds/tga/"; head -c 200 "$f" >"$seeds/tga/$(basename "$f").cut"; done
+for f in "$data"/audio/*.wav; do cp "$f" "$seeds/wav/"; head -c 100 "$f" >"$seeds/wav/$(basename "$f").cut"; done
+for f in "$data"/audio/*.ogg; do
   size=$(stat -c %s "$f")
   [ "$size" -lt 200000 ] && cp "$f" "$seeds/ogg/"
   head -c 4000 "$f" >"$seeds/ogg/$(basename "$f").cut"

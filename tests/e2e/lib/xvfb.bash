@@ -1,0 +1,77 @@
+# Shared by the end-to-end scripts: a private Xvfb, a temporary HOME, and the
+# real game started from another working directory.
+
+e2e_setup() {
+  E2E_TMP=$(mktemp -d /tmp/quilbara-e2e-XXXXXX)
+  E2E_PIDS=()
+  trap e2e_cleanup EXIT
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
+      Xvfb :$n -screen 0 ${E2E_SCREEN:-1024x768x24} -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+      E2E_PIDS+=($!)
+      export DISPLAY=:$n
+      local i
+      for i in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+    fi
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
+
+e2e_cleanup() {
+  local p
+  for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+}
+
+# e2e_start_game BUILD_DIR HOME_DIR: starts the game in the background from
+# the temporary folder, with the disk audio driver; sets GAME_PID.
+e2e_start_game() {
+  local build=$1 home=$2
+  mkdir -p "$home"
+  (cd "$E2E_TMP" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
+     SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" exec "$build/quilbara") >"$E2E_TMP/game.log" 2>&1 &
+  GAME_PID=$!
+}
+
+# Waits for the game's window and prints its id.
+e2e_find_window() {
+  local i id
+  for i in $(seq 100); do
+    id=$(xdotool search --name '^Quilbara$' 2>/dev/null | head -1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "no window titled Quilbara appeared" >&2
+  cat "$E2E_TMP/game.log" >&2
+  return 1
+}
+
+# e2e_wait_exit SECONDS: waits for the game to end and prints its status.
+e2e_wait_exit() {
+  local i
+  for i in $(seq $(( $1 * 10 ))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"; echo $?; return 0
+    fi
+    sleep 0.1
+  done
+  kill "$GAME_PID" 2>/dev/null
+  echo "the game did not end in $1 s" >&2
+  echo timeout
+  return 1
+}
+
+e2e_key() {  # e2e_key WINDOW KEY...: one key at a time, with a pause between
+  local w=$1; shift
+  local k
+  for k in "$@"; do
+    xdotool key --window "$w" "$k"
+    sleep 0.25
+  done
+}

@@ -1,0 +1,163 @@
+// Bonus shells: dropped where a kill passed a score threshold, turned to the
+// next kind by a shot, collected by the ship. The alien pass draws them first
+// so they lie under the aliens; the pickup runs after the ship has moved.
+#include "game/bonus.h"
+
+#include <cmath>
+
+#include "effects/popups.h"
+#include "effects/shot_hits.h"
+#include "game/game_state.h"
+#include "game/hero_shots.h"
+#include "game/random.h"
+#include "kit/graphics.h"
+#include "kit/sound.h"
+#include "shell/sound_bank.h"
+
+// Emptied at the start of each game (BonusAndPopupReset).
+Bonus BonusPool[kBonusPoolSize];
+
+// Lives for the whole run: a new game does not set it back.
+int32_t lifeBonusValue = 50;
+
+struct BonusKindInfo {
+  float x1, y1, x2, y2;  // sprite in the sprites picture, 21 by 19
+  int32_t labelPopup;    // mark shown when collecting it raises something
+};
+
+static const BonusKindInfo BonusKindTable[4] = {
+    {221, 238, 242, 257, -1},  // power
+    {250, 238, 271, 257, -2},  // speed
+    {279, 238, 300, 257, -3},  // extra life
+    {308, 238, 329, 257, -4},  // smart bomb
+};
+
+static void PlayClip(SoundClip *clip) {
+  if (clip) clip->Play();
+}
+
+bool RectsOverlap(float ax1, float ay1, float ax2, float ay2, float bx1, float by1, float bx2,
+                  float by2) {
+  if (ay1 > by2 || ay2 < by1 || ax1 > bx2 || ax2 < bx1) return false;
+  return true;
+}
+
+void BonusSpawn(float x, float y) {
+  for (Bonus &shell : BonusPool) {
+    if (shell.active == 1) continue;
+    shell.active = 1;
+    shell.pulse = 0;
+    shell.kind = Random() % 4;
+    shell.x = static_cast<int32_t>(x);
+    shell.y = static_cast<int32_t>(y);
+    shell.flash = 0;
+    // Several drops in a row sound once.
+    SoundClip *appear = soundBank.bonusAppear;
+    if (appear && !appear->IsPlaying()) appear->Play();
+    return;
+  }
+}
+
+void ShellHitTest(HeroShot &shot) {
+  for (Bonus &shell : BonusPool) {
+    if (shell.active != 1) continue;
+    // Closed box: a shot on the far corner (x + 20, y + 20) still counts.
+    if (shot.x < shell.x || shot.x > shell.x + 20 || shot.y < shell.y || shot.y > shell.y + 20)
+      continue;
+    shell.kind = (shell.kind + 1) % 4;
+    shell.flash = 1.0f;
+    PlayClip(soundBank.shellHit);
+    // The same point goes on to the shells after this one.
+    shot.active = 0;
+  }
+}
+
+void BonusDraw(KGraphic *spritesPicture) {
+  spritesPicture->SetSmoothing(true);
+  for (Bonus &shell : BonusPool) {
+    if (shell.active != 1) continue;
+    const BonusKindInfo &info = BonusKindTable[shell.kind & 3];
+    shell.pulse += 0.1f;
+    if (shell.pulse > 6.28f) shell.pulse = 0;
+    float zoom = (std::cos(shell.pulse) + 1) / 4 + 1;
+    float haloAlpha = (zoom - 1) / 2;
+    short dx = static_cast<short>(shell.x);
+    short dy = static_cast<short>(shell.y);
+    if (shell.flash > 0) {
+      // Just shot: an additive glow, twice over, in place of the shell.
+      shell.flash -= 0.1f;
+      spritesPicture->SetAlphaBlend(false);
+      for (int i = 0; i < 2; ++i)
+        spritesPicture->DrawRegionTransformed(info.x1, info.y1, info.x2, info.y2, dx, dy, 0,
+                                              1.1f, shell.flash, false, false);
+      spritesPicture->SetAlphaBlend(true);
+    } else {
+      spritesPicture->DrawRegionAlpha(info.x1, info.y1, info.x2, info.y2, dx, dy, false, false);
+      spritesPicture->DrawRegionTransformed(info.x1, info.y1, info.x2, info.y2, dx, dy, 0, zoom,
+                                            haloAlpha, false, false);
+    }
+  }
+  // The aliens after this are drawn with nearest-pixel filtering.
+  spritesPicture->SetSmoothing(false);
+}
+
+static void CollectShell(const Bonus &shell) {
+  float x = static_cast<float>(shell.x);
+  float y = static_cast<float>(shell.y);
+  int32_t label = BonusKindTable[shell.kind & 3].labelPopup;
+  switch (shell.kind) {
+    case kBonusPower:
+      PlayClip(soundBank.bonusPickup);
+      PopupSpawn(label, x + 5, y + 5);
+      GameState.shotPower += 0.5f;
+      GameState.fireDelay -= 2;
+      if (GameState.fireDelay < 5) GameState.fireDelay = 5;
+      break;
+    case kBonusSpeed:
+      PlayClip(soundBank.bonusPickup);
+      GameState.heroSpeed += 0.2f;
+      if (GameState.heroSpeed > 3.0f) {
+        // Already at full speed: the points are only shown, never scored.
+        GameState.heroSpeed = 3.0f;
+        PopupSpawn(GameState.speedBonusValue, x, y);
+        GameState.speedBonusValue += 50;
+      } else {
+        GameState.speedBonusValue = 50;
+        PopupSpawn(label, x + 5, y + 5);
+      }
+      break;
+    case kBonusLife:
+      PlayClip(soundBank.bonusPickup);
+      GameState.lives += 1;
+      if (GameState.lives > 10) {
+        GameState.lives = 10;
+        PopupSpawn(lifeBonusValue, x, y);
+        lifeBonusValue += 50;
+      } else {
+        lifeBonusValue = 50;
+        PopupSpawn(label, x + 5, y + 5);
+      }
+      break;
+    case kBonusSmartBomb:
+      PlayClip(soundBank.smartBomb);
+      PopupSpawn(label, x + 5, y + 5);
+      AliensDestroyAll();
+      break;
+  }
+}
+
+void BonusPickup() {
+  // Runs at 0 lives too: a shell under the wreck is still collected, and an
+  // extra life then brings the game back.
+  float heroX1 = GameState.heroX + 10, heroY1 = GameState.heroY + 8;
+  float heroX2 = GameState.heroX + 25, heroY2 = GameState.heroY + 23;
+  for (Bonus &shell : BonusPool) {
+    if (shell.active != 1) continue;
+    if (!RectsOverlap(static_cast<float>(shell.x), static_cast<float>(shell.y),
+                      static_cast<float>(shell.x + 20), static_cast<float>(shell.y + 18), heroX1,
+                      heroY1, heroX2, heroY2))
+      continue;
+    shell.active = 0;
+    CollectShell(shell);
+  }
+}

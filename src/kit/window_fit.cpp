@@ -1,0 +1,53 @@
+#include "kit/window_fit.h"
+
+// The game never runs faster than one frame per 14 ms.
+static constexpr int kMinFrameMicros = 14000;
+
+int WindowScaleFor(int usableWidth, int usableHeight) {
+  int scale = 1;
+  while (kPictureSize * (scale + 1) * 4 <= usableHeight * 3 &&
+         kPictureSize * (scale + 1) <= usableWidth) {
+    scale++;
+  }
+  return scale;
+}
+
+Viewport FitViewport(int drawableWidth, int drawableHeight) {
+  int side = drawableWidth < drawableHeight ? drawableWidth : drawableHeight;
+  int scale = side / kPictureSize;
+  if (scale < 1) scale = 1;
+  Viewport v;
+  v.scale = scale;
+  v.size = kPictureSize * scale;
+  v.x = (drawableWidth - v.size) / 2;
+  v.y = (drawableHeight - v.size) / 2;
+  return v;
+}
+
+static int ClampToPicture(int value) {
+  if (value < 0) return 0;
+  if (value > kPictureSize - 1) return kPictureSize - 1;
+  return value;
+}
+
+void MapMouse(const Viewport &viewport, float pixelRatio, int windowX, int windowY, int *pictureX,
+              int *pictureY) {
+  // Work in drawable pixels, then divide by the whole scale; floor division,
+  // so a pixel left of the picture does not round into column 0.
+  float drawableX = windowX * pixelRatio - viewport.x;
+  float drawableY = windowY * pixelRatio - viewport.y;
+  int x = drawableX < 0 ? -1 : static_cast<int>(drawableX) / viewport.scale;
+  int y = drawableY < 0 ? -1 : static_cast<int>(drawableY) / viewport.scale;
+  *pictureX = ClampToPicture(x);
+  *pictureY = ClampToPicture(y);
+}
+
+int SwapIntervalFor(int refreshHz) {
+  if (refreshHz <= 0) return 0;
+  // interval * 1e6 / refreshHz >= kMinFrameMicros, in integers.
+  int interval = 1;
+  while (static_cast<long long>(interval) * 1000000 < static_cast<long long>(kMinFrameMicros) * refreshHz) {
+    interval++;
+  }
+  return interval;
+}

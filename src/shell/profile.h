@@ -1,10 +1,13 @@
 // The profile file (volume levels and the high-score table, 56 bytes of
 // little-endian integers in the documents folder) and the high-score table.
+// The title menu loads it on entry and saves it on exit; the game enters a
+// finished game with HighScoreInsert; the panels read and change it.
 #pragma once
 
 #include <cstdint>
 
 constexpr int kHighScoreRows = 5;  // rows shown; slot 5 is the overflow slot
+constexpr int kProfileBytes = 56;  // fourteen 32-bit integers, no header
 
 struct Profile {
   int32_t soundLevel;  // 0..10
@@ -14,6 +17,7 @@ struct Profile {
 };
 
 extern Profile profile;
+extern const Profile kBuiltInProfile;  // what a run without a file uses
 extern int32_t SoundLevel;       // live levels, 0..10, set by the options panel
 extern int32_t MusicLevel;
 extern int32_t lastInsertedRow;  // row the latest insertion filled, -1 at start
@@ -22,3 +26,26 @@ void ProfileLoad();
 void ProfileSave();
 // Enters GameState's score and wave if they beat a row.
 bool HighScoreInsert();
+
+// "quilbar.prf" in the documents folder, as a path of this platform.
+const char *ProfilePath();
+
+// The file's bytes, integers little-endian whatever the machine.
+void ProfileEncode(const Profile &record, uint8_t bytes[kProfileBytes]);
+void ProfileDecode(const uint8_t bytes[kProfileBytes], Profile *record);
+
+// ProfileLoad and ProfileSave on a given file. The load starts from the
+// built-in record, takes the bytes the file has and sets the live levels and
+// the kit's volumes. The save copies the live levels into the record, writes
+// it beside the file and then swaps it in, so an interrupted save never
+// leaves a broken profile; false when any step failed (the old file is then
+// as it was).
+void ProfileLoadFrom(const char *path);
+bool ProfileSaveTo(const char *path);
+
+// The two steps of a save. ProfileWriteFile writes, flushes and syncs the
+// record to a new file (removed again on failure); ProfileReplaceFile renames
+// it over the old one and syncs the folder (removing it if the rename fails).
+// The temporary file is the profile's path followed by ".tmp".
+bool ProfileWriteFile(const char *path, const Profile &record);
+bool ProfileReplaceFile(const char *tempPath, const char *path);

@@ -1,0 +1,165 @@
+// The profile file and the high-score table.
+#include "shell/profile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/game_state.h"
+#include "kit/sound.h"
+#include "kit/system.h"
+#include "shell/menu.h"
+
+const Profile kBuiltInProfile = {
+    10, 10, {3000, 2000, 1000, 500, 250, 0}, {5, 4, 3, 2, 1, 0},
+};
+
+Profile profile = kBuiltInProfile;
+int32_t SoundLevel = 10;
+int32_t MusicLevel = 10;
+// Not stored in the file, so nothing blinks after a restart.
+int32_t lastInsertedRow = -1;
+
+static char profilePath[300];
+
+static int32_t ClampLevel(int32_t level) {
+  if (level < 0) return 0;
+  if (level > 10) return 10;
+  return level;
+}
+
+// The record's fields in file order.
+static void FieldsOf(const Profile &record, int32_t fields[14]) {
+  fields[0] = record.soundLevel;
+  fields[1] = record.musicLevel;
+  for (int i = 0; i <= kHighScoreRows; i++) {
+    fields[2 + i] = record.scores[i];
+    fields[8 + i] = record.waves[i];
+  }
+}
+
+void ProfileEncode(const Profile &record, uint8_t bytes[kProfileBytes]) {
+  int32_t fields[14];
+  FieldsOf(record, fields);
+  for (int i = 0; i < 14; i++) {
+    uint32_t value = static_cast<uint32_t>(fields[i]);
+    for (int b = 0; b < 4; b++) bytes[4 * i + b] = static_cast<uint8_t>(value >> (8 * b));
+  }
+}
+
+void ProfileDecode(const uint8_t bytes[kProfileBytes], Profile *record) {
+  int32_t fields[14];
+  for (int i = 0; i < 14; i++) {
+    uint32_t value = 0;
+    for (int b = 0; b < 4; b++) value |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+    fields[i] = static_cast<int32_t>(value);
+  }
+  record->soundLevel = fields[0];
+  record->musicLevel = fields[1];
+  for (int i = 0; i <= kHighScoreRows; i++) {
+    record->scores[i] = fields[2 + i];
+    record->waves[i] = fields[8 + i];
+  }
+}
+
+const char *ProfilePath() {
+  char name[300];
+  std::snprintf(name, sizeof name, "%s\\quilbar.prf", SystemTools::DocumentsFolder());
+  std::snprintf(profilePath, sizeof profilePath, "%s", SystemTools::MakeFilePath(name));
+  return profilePath;
+}
+
+void ProfileLoadFrom(const char *path) {
+  // A short file overwrites only the bytes it has, down to parts of a field;
+  // the rest keeps its built-in value.
+  uint8_t bytes[kProfileBytes];
+  ProfileEncode(kBuiltInProfile, bytes);
+  if (FILE *file = std::fopen(path, "rb")) {
+    std::fread(bytes, 1, kProfileBytes, file);
+    std::fclose(file);
+  }
+  ProfileDecode(bytes, &profile);
+
+  SoundLevel = ClampLevel(profile.soundLevel);
+  MusicLevel = ClampLevel(profile.musicLevel);
+  SetGlobalVolumes(MusicLevel * 10, SoundLevel * 10);
+}
+
+bool ProfileWriteFile(const char *path, const Profile &record) {
+  uint8_t bytes[kProfileBytes];
+  ProfileEncode(record, bytes);
+  FILE *file = std::fopen(path, "wb");
+  if (!file) return false;
+  bool written = std::fwrite(bytes, 1, kProfileBytes, file) == kProfileBytes;
+  written = std::fflush(file) == 0 && written;
+  written = fsync(fileno(file)) == 0 && written;
+  written = std::fclose(file) == 0 && written;
+  if (!written) std::remove(path);
+  return written;
+}
+
+// Makes the rename itself survive a power cut.
+static void SyncFolderOf(const char *path) {
+  char folder[300];
+  std::snprintf(folder, sizeof folder, "%s", path);
+  char *slash = std::strrchr(folder, '/');
+  if (!slash) {
+    std::snprintf(folder, sizeof folder, ".");
+  } else if (slash == folder) {
+    folder[1] = '\0';
+  } else {
+    *slash = '\0';
+  }
+  int fd = open(folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+bool ProfileReplaceFile(const char *tempPath, const char *path) {
+  if (std::rename(tempPath, path) != 0) {
+    std::remove(tempPath);
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
+}
+
+bool ProfileSaveTo(const char *path) {
+  profile.soundLevel = SoundLevel;
+  profile.musicLevel = MusicLevel;
+  char tempPath[320];
+  std::snprintf(tempPath, sizeof tempPath, "%s.tmp", path);
+  return ProfileWriteFile(tempPath, profile) && ProfileReplaceFile(tempPath, path);
+}
+
+void ProfileLoad() { ProfileLoadFrom(ProfilePath()); }
+
+// A profile that cannot be written is skipped without a word.
+void ProfileSave() { ProfileSaveTo(ProfilePath()); }
+
+bool HighScoreInsert() {
+  int32_t score = GameState.score;
+  int32_t wave = GameState.wave;
+  if (score < profile.scores[kHighScoreRows]) return false;
+  lastInsertedRow = -1;
+
+  int row = 0;
+  while (row < kHighScoreRows && profile.scores[row] >= score) row++;
+  if (row == kHighScoreRows) return false;
+
+  // Row 4 drops into the overflow slot.
+  for (int i = kHighScoreRows; i > row; i--) {
+    profile.scores[i] = profile.scores[i - 1];
+    profile.waves[i] = profile.waves[i - 1];
+  }
+  profile.scores[row] = score;
+  profile.waves[row] = wave;
+  lastInsertedRow = row;
+
+  // The menu comes back with the high-score panel open.
+  MenuSelection = 2;
+  return true;
+}

@@ -1,0 +1,106 @@
+// Aimed alien shots: fired by behaviour steps, then tested against the ship,
+// moved and drawn once a frame, right after the alien pass, so a shot fired
+// this frame can hit before it has moved.
+#include "aliens/alien_shots.h"
+
+#include <cmath>
+
+#include "aliens/alien.h"
+#include "aliens/behaviours.h"
+#include "game/bonus.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "kit/graphics.h"
+#include "kit/sound.h"
+#include "shell/sound_bank.h"
+
+AlienShot AlienShotPool[kAlienShotPoolSize];
+
+struct ShotLook {
+  float x1, y1, x2, y2;  // 12 by 12 sprite in the sprites picture
+};
+
+static const ShotLook kShotLooks[3] = {
+    {315, 269, 327, 281},
+    {315, 289, 327, 301},
+    {315, 309, 327, 321},
+};
+
+void AlienFire(const Alien &alien) {
+  if (GameState.lives <= 0) return;
+
+  const float centreX = alien.x + alien.width / 2.0f;
+  const float centreY = alien.y + alien.height / 2.0f;
+  const float heroCentreX = GameState.heroX + 15.0f;
+  const float heroCentreY = GameState.heroY + 15.0f;
+  // HeadingAngle points from the ship to the alien; half a turn aims it back.
+  const float theta = HeadingAngle(centreX - heroCentreX, centreY - heroCentreY);
+  const float phi = static_cast<float>(theta + 3.14);
+
+  AlienShot *shot = nullptr;
+  for (AlienShot &slot : AlienShotPool) {
+    if (slot.active != 1) {
+      shot = &slot;
+      break;
+    }
+  }
+  if (!shot) return;
+
+  shot->active = 1;
+  shot->look = Random() % 3;
+  shot->x = centreX;
+  shot->y = centreY;
+  shot->vx = 2.0f * static_cast<float>(std::sin(static_cast<double>(phi)));
+  shot->vy = 2.0f * static_cast<float>(std::cos(static_cast<double>(phi)));
+  if (soundBank.alienShot) soundBank.alienShot->Play();
+}
+
+struct HeroBox {
+  float x1, y1, x2, y2;
+};
+
+static HeroBox HeroHitBox() {
+  return {GameState.heroX + 10.0f, GameState.heroY + 8.0f, GameState.heroX + 25.0f,
+          GameState.heroY + 23.0f};
+}
+
+// A hit frees the shot, flashes the ship, pushes it 4 pixels along the shot's
+// path and takes a life.
+static void ShotHitsHero(AlienShot &shot) {
+  shot.active = 0;
+  GameState.hitFlash = 1.0f;
+  GameState.heroX += 2.0f * shot.vx;
+  GameState.heroY += 2.0f * shot.vy;
+  if (soundBank.heroHit && !soundBank.heroHit->IsPlaying()) soundBank.heroHit->Play();
+  GameState.lives -= 1;
+  if (GameState.lives < 0) GameState.lives = 0;
+}
+
+void AlienShotsUpdate(KGraphic *picture) {
+  HeroBox box = HeroHitBox();
+  picture->SetAlphaBlend(false);
+
+  for (AlienShot &shot : AlienShotPool) {
+    if (shot.active != 1) continue;
+
+    if (GameState.lives > 0 &&
+        RectsOverlap(box.x1, box.y1, box.x2, box.y2, shot.x, shot.y, shot.x + 11.0f,
+                     shot.y + 11.0f)) {
+      ShotHitsHero(shot);
+      box = HeroHitBox();  // the next shot meets the pushed ship
+      continue;
+    }
+
+    shot.x += shot.vx;
+    shot.y += shot.vy;
+    // Freed past a border, but still drawn this one last time.
+    if (shot.x > 480.0f || shot.y > 480.0f || shot.x < -10.0f || shot.y < -10.0f) shot.active = 0;
+
+    const ShotLook &look = kShotLooks[shot.look];
+    picture->DrawRegionAlpha(look.x1, look.y1, look.x2, look.y2,
+                             static_cast<short>(static_cast<int>(shot.x)),
+                             static_cast<short>(static_cast<int>(shot.y)), false, false);
+  }
+
+  picture->SetAlphaBlend(true);
+}

@@ -1,0 +1,224 @@
+// One frame of an arrived alien: fade in, turn, move by family, fire check.
+// Families: 0 chaser, 1 drifter, 2 dasher, 3..5 hoppers, 6..8 swoopers,
+// 9..11 wanderers. Random() draws happen in a fixed order per family, since a
+// seeded replay must play the same game.
+#include "aliens/behaviours.h"
+
+#include <cmath>
+
+#include "aliens/alien_shots.h"
+#include "game/game_state.h"
+#include "game/random.h"
+
+DPoint BezierPoint(double t, DPoint start, DPoint control, DPoint end) {
+  const double u = 1.0 - t;
+  DPoint p;
+  p.x = start.x * u * u + control.x * 2.0 * t * u + end.x * t * t;
+  p.y = start.y * u * u + control.y * 2.0 * t * u + end.y * t * t;
+  return p;
+}
+
+float HeadingAngle(float dx, float dy) {
+  float d = std::sqrt(dx * dx + dy * dy);
+  if (d == 0.0f) d = 1.0f;
+  float q = dy / d;
+  // Rounding can never push q past 1 for finite input, but asin would turn a
+  // stray NaN-producing value into an angle nobody can draw.
+  if (q > 1.0f) q = 1.0f;
+  if (q < -1.0f) q = -1.0f;
+  double theta = M_PI / 2.0 - std::asin(static_cast<double>(q));
+  if (!(dx > 0.0f)) theta = 6.28 - theta;
+  return static_cast<float>(theta);
+}
+
+// What a step knows before anything moves: the old position and the centre.
+struct StepStart {
+  float oldX, oldY;
+  float centreX, centreY;
+};
+
+static void ChaserMove(Alien &alien, const StepStart &start) {
+  // Pulls toward the ship's top-left corner, compared with the alien's centre.
+  if (GameState.heroX < start.centreX) alien.vx -= 0.01f;
+  if (GameState.heroX > start.centreX) alien.vx += 0.01f;
+  if (GameState.heroY < start.centreY) alien.vy -= 0.01f;
+  if (GameState.heroY > start.centreY) alien.vy += 0.01f;
+  if (alien.vx > 0.75f) alien.vx = 0.75f;
+  if (alien.vx < -0.75f) alien.vx = -0.75f;
+  if (alien.vy > 0.75f) alien.vy = 0.75f;
+  if (alien.vy < -0.75f) alien.vy = -0.75f;
+  alien.x += alien.vx;
+  alien.y += alien.vy;
+}
+
+static void DrifterMove(Alien &alien, const StepStart &start) {
+  if (start.oldX < -10.0f || 490.0f - alien.width < start.oldX) alien.vx = -alien.vx;
+  if (start.oldY < -10.0f || 490.0f - alien.height < start.oldY) alien.vy = -alien.vy;
+  alien.x += alien.vx;
+  alien.y += alien.vy;
+}
+
+static float RandomFieldCoordinate() { return static_cast<float>(Random() % 400 + 40); }
+
+// The dasher mostly glides onto the ship's corner as it was when the dash was
+// chosen; one dash in eight lines up with the ship on x only, one on y only,
+// and one goes somewhere random, so that it cannot be dodged by reflex alone
+// and does not always home in.
+static void ChooseDashTarget(Alien &alien) {
+  Random();  // drawn before the choice and never used: keeps the sequence of draws
+  const int pick = Random() % 8;
+  if (pick == 5) {
+    alien.targetX = GameState.heroX;
+    alien.targetY = RandomFieldCoordinate();
+  } else if (pick == 6) {
+    alien.targetX = RandomFieldCoordinate();
+    alien.targetY = GameState.heroY;
+  } else if (pick == 7) {
+    alien.targetX = RandomFieldCoordinate();
+    alien.targetY = RandomFieldCoordinate();
+  } else {
+    alien.targetX = GameState.heroX;
+    alien.targetY = GameState.heroY;
+  }
+}
+
+static void DasherMove(Alien &alien, const StepStart &) {
+  alien.timer += 1.0f;
+  alien.x += alien.vx;
+  alien.y += alien.vy;
+  if (alien.timer >= 100.0f) {
+    alien.vx = 0.0f;
+    alien.vy = 0.0f;
+  }
+  if (alien.timer >= 120.0f) {
+    alien.timer = 0.0f;
+    ChooseDashTarget(alien);
+    alien.vx = (alien.targetX - alien.x) / 100.0f;
+    alien.vy = (alien.targetY - alien.y) / 100.0f;
+  }
+}
+
+// Hops are kept to the same 0..450 box as the first hop at spawn, so that a
+// hopper chasing a ship at the border never hops out of the field.
+static float ClampHop(float value) {
+  if (value < 0.0f) return 0.0f;
+  if (value > 450.0f) return 450.0f;
+  return value;
+}
+
+static void HopX(Alien &alien, int period) {
+  const int s = GameState.heroX < alien.x ? -1 : 1;
+  alien.targetX = ClampHop(static_cast<float>((Random() % period) * s) + alien.x);
+  alien.vx = (alien.targetX - alien.x) / static_cast<float>(period);
+}
+
+static void HopY(Alien &alien, int period) {
+  const int s = GameState.heroY < alien.y ? -1 : 1;
+  alien.targetY = ClampHop(static_cast<float>((Random() % period) * s) + alien.y);
+  alien.vy = (alien.targetY - alien.y) / static_cast<float>(period);
+}
+
+static void HopOneAxis(Alien &alien, int period) {
+  alien.timer += 1.0f;
+  if (alien.timer >= static_cast<float>(period)) {
+    alien.timer = 0.0f;
+    alien.vx = 0.0f;
+    alien.vy = 0.0f;
+    if (Random() % 2 == 0) {
+      HopX(alien, period);
+    } else {
+      HopY(alien, period);
+    }
+  }
+  alien.x += alien.vx;
+  alien.y += alien.vy;
+}
+
+static void Hopper30Move(Alien &alien, const StepStart &) { HopOneAxis(alien, 30); }
+static void Hopper50Move(Alien &alien, const StepStart &) { HopOneAxis(alien, 50); }
+
+static void HopperBothMove(Alien &alien, const StepStart &) {
+  alien.timer += 1.0f;
+  if (alien.timer >= 50.0f) {
+    alien.timer = 0.0f;
+    alien.vx = 0.0f;
+    alien.vy = 0.0f;
+    HopX(alien, 50);
+    HopY(alien, 50);
+  }
+  alien.x += alien.vx;
+  alien.y += alien.vy;
+}
+
+// Follows the current leg and points the sprite along the step just made.
+static void FlyCurve(Alien &alien, const StepStart &start) {
+  const DPoint p = BezierPoint(alien.timer, alien.curveStart, alien.curveControl, alien.curveEnd);
+  const float px = static_cast<float>(p.x);
+  const float py = static_cast<float>(p.y);
+  const float theta = HeadingAngle(px - start.oldX, py - start.oldY);
+  alien.angle = theta * 57.32484f + 180.0f;
+  alien.x = px;
+  alien.y = py;
+}
+
+static float RandomNearHero(float heroCoordinate) {
+  return heroCoordinate + static_cast<float>(Random() % 40 - 20);
+}
+
+static const DPoint kSwoopCorners[4] = {{0, 0}, {450, 0}, {450, 450}, {0, 450}};
+
+static void SwooperMove(Alien &alien, const StepStart &start) {
+  FlyCurve(alien, start);
+  alien.timer += 0.005f;
+  if (alien.timer > 1.0f) {
+    alien.timer = 0.005f;
+    alien.curveStart = {alien.x, alien.y};
+    alien.curveControl = kSwoopCorners[Random() % 4];
+    const float endX = RandomNearHero(GameState.heroX);
+    const float endY = RandomNearHero(GameState.heroY);
+    alien.curveEnd = {endX, endY};
+  }
+}
+
+static void WandererMove(Alien &alien, const StepStart &start) {
+  FlyCurve(alien, start);
+  alien.timer += 0.005f;
+  if (alien.timer > 1.0f) {
+    alien.timer = 0.0f;
+    alien.curveStart = {alien.x, alien.y};
+    const float endX = RandomFieldCoordinate();
+    const float endY = RandomFieldCoordinate();
+    alien.curveEnd = {endX, endY};
+    const float controlX = RandomNearHero(GameState.heroX);
+    const float controlY = RandomNearHero(GameState.heroY);
+    alien.curveControl = {controlX, controlY};
+  }
+}
+
+typedef void (*AlienMotion)(Alien &alien, const StepStart &start);
+
+static const AlienMotion kMotionOfKind[12] = {
+    ChaserMove,     DrifterMove,  DasherMove,   Hopper30Move, Hopper50Move, HopperBothMove,
+    SwooperMove,    SwooperMove,  SwooperMove,  WandererMove, WandererMove, WandererMove,
+};
+
+void AlienBehaviourStep(Alien &alien) {
+  alien.alpha += 0.05f;
+  if (alien.alpha > 1.0f) alien.alpha = 1.0f;
+
+  if (alien.spins == 1) {
+    alien.angle += alien.spin;
+    if (alien.angle > 360.0f) alien.angle = 0.0f;
+    if (alien.angle < 0.0f) alien.angle = 360.0f;
+  }
+
+  StepStart start;
+  start.oldX = alien.x;
+  start.oldY = alien.y;
+  start.centreX = alien.x + alien.width / 2.0f;
+  start.centreY = alien.y + alien.height / 2.0f;
+
+  if (alien.kind >= 0 && alien.kind < 12) kMotionOfKind[alien.kind](alien, start);
+
+  if (Random() % GameState.fireOdds == 0) AlienFire(alien);
+}

@@ -1,0 +1,179 @@
+// Waves and spawns. A wave spawns for 2000 frames after a 60-frame pause and
+// ends once its timer has run out and the field is clear; each new wave
+// spawns more often, fires more often and draws from a stronger kind row.
+#include "aliens/spawn_director.h"
+
+#include "aliens/alien.h"
+#include "aliens/behaviours.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "kit/sound.h"
+#include "shell/sound_bank.h"
+
+// Kinds of waves 1 to 13, one row a wave, picked by Random() % 12. From wave
+// 14 every kind is equally likely.
+const int32_t AlienKindTable[13][12] = {
+    {3, 3, 3, 4, 3, 3, 3, 3, 3, 3, 4, 3},
+    {3, 4, 3, 4, 3, 4, 5, 3, 3, 3, 4, 3},
+    {3, 4, 3, 4, 3, 4, 5, 3, 5, 3, 4, 3},
+    {3, 6, 3, 4, 3, 4, 5, 3, 5, 3, 6, 3},
+    {3, 6, 3, 10, 3, 4, 5, 3, 5, 3, 6, 3},
+    {3, 6, 3, 10, 3, 5, 6, 3, 5, 3, 6, 3},
+    {3, 4, 5, 6, 7, 7, 5, 5, 5, 3, 6, 3},
+    {3, 7, 5, 6, 8, 7, 5, 9, 5, 9, 6, 3},
+    {3, 7, 5, 6, 8, 7, 5, 9, 5, 9, 6, 10},
+    {3, 10, 11, 9, 0, 7, 5, 9, 5, 9, 6, 10},
+    {3, 1, 0, 9, 0, 7, 5, 0, 5, 1, 6, 10},
+    {3, 1, 2, 2, 0, 7, 5, 0, 9, 10, 11, 10},
+    {0, 1, 2, 2, 2, 5, 5, 5, 11, 11, 11, 10},
+};
+
+// Extra set-up a kind gets at spawn, as bits.
+enum SpawnSetup : uint8_t {
+  kSetupDrift = 1,       // random diagonal velocity of 0.5
+  kSetupFirstHop = 2,    // first hop toward a random nearby point
+  kSetupCurveAgain = 4,  // curve control point drawn a second time
+  kSetupEarlyStep = 8,   // one behaviour step while still warping in
+};
+
+struct AlienKindLooks {
+  float srcX1, srcY1, srcX2, srcY2;  // sprite in the sprites picture
+  float arrivalOffset;               // both arrival offsets
+  uint8_t spins;
+  bool doubleSpin;
+  float energy;
+  int32_t points;
+  uint8_t setup;  // SpawnSetup bits
+};
+
+static const AlienKindLooks kKindLooks[12] = {
+    {0, 0, 77, 74, 40, 1, false, 7, 100, 0},
+    {0, 83, 77, 161, 40, 1, false, 15, 150, kSetupDrift},
+    {0, 166, 77, 243, 40, 1, true, 25, 200, 0},
+    {182, 0, 228, 47, 20, 1, true, 1, 10, kSetupFirstHop},
+    {182, 83, 228, 130, 20, 1, true, 3, 20, kSetupFirstHop},
+    {182, 166, 228, 213, 20, 1, true, 6, 50, kSetupFirstHop},
+    {228, 0, 274, 46, 20, 0, false, 2, 20, 0},
+    {228, 83, 274, 129, 20, 0, false, 4, 50, kSetupCurveAgain},
+    {228, 166, 274, 212, 20, 0, false, 6, 100, 0},
+    {274, 1, 307, 36, 20, 0, false, 2, 50, kSetupCurveAgain | kSetupEarlyStep},
+    {274, 1, 307, 36, 20, 0, false, 4, 75, kSetupCurveAgain | kSetupEarlyStep},
+    {274, 167, 307, 202, 20, 0, false, 6, 100, kSetupCurveAgain | kSetupEarlyStep},
+};
+
+static float RandomFieldCoordinate() { return static_cast<float>(Random() % 400 + 40); }
+
+// The first leg of a curve: from the spawn point, bending through a random
+// point, to where the ship is now.
+static void DrawFirstCurve(Alien &alien) {
+  alien.curveStart = {alien.x, alien.y};
+  const float controlX = RandomFieldCoordinate();
+  const float controlY = RandomFieldCoordinate();
+  alien.curveControl = {controlX, controlY};
+  alien.curveEnd = {GameState.heroX, GameState.heroY};
+}
+
+static float ClampToField(float value) {
+  if (value < 0.0f) return 0.0f;
+  if (value > 450.0f) return 450.0f;
+  return value;
+}
+
+void AlienSpawn(Alien &alien) {
+  alien.active = 1;
+  alien.arrivalProgress = 0.0f;
+
+  alien.x = RandomFieldCoordinate();
+  alien.y = RandomFieldCoordinate();
+  alien.targetX = alien.x;
+  alien.targetY = alien.y;
+
+  alien.angle = 0.0f;
+  alien.spin = 1.0f;
+  if (Random() % 2 == 1) alien.spin = -1.0f;
+
+  alien.vx = 0.0f;
+  alien.vy = 0.0f;
+  alien.hitFlash = 0.0f;
+  alien.alpha = 0.0f;
+  alien.spins = 0;
+  alien.timer = 0.0f;
+
+  DrawFirstCurve(alien);
+
+  if (GameState.wave < 14) {
+    alien.kind = AlienKindTable[GameState.kindRow][Random() % 12];
+  } else {
+    alien.kind = Random() % 12;
+  }
+
+  const AlienKindLooks &looks = kKindLooks[alien.kind];
+  alien.srcX1 = looks.srcX1;
+  alien.srcY1 = looks.srcY1;
+  alien.srcX2 = looks.srcX2;
+  alien.srcY2 = looks.srcY2;
+  alien.width = alien.srcX2 - alien.srcX1;
+  alien.height = alien.srcY2 - alien.srcY1;
+  alien.arrivalOffsetX = looks.arrivalOffset;
+  alien.arrivalOffsetY = looks.arrivalOffset;
+  alien.spins = looks.spins;
+  if (looks.doubleSpin) alien.spin *= 2.0f;
+  alien.energy = looks.energy;
+  alien.points = looks.points;
+
+  if (looks.setup & kSetupDrift) {
+    alien.vx = 0.5f;
+    alien.vy = 0.5f;
+    if (Random() % 2 == 0) alien.vx = -0.5f;
+    if (Random() % 2 == 0) alien.vy = -0.5f;
+  }
+  if (looks.setup & kSetupFirstHop) {
+    // Always 30 frames' worth, although kinds 4 and 5 first change course
+    // after 49 steps: their first hop runs past the drawn point.
+    alien.targetX = ClampToField(alien.x + static_cast<float>(Random() % 60 - 30));
+    alien.targetY = ClampToField(alien.y + static_cast<float>(Random() % 60 - 30));
+    alien.vx = (alien.targetX - alien.x) / 30.0f;
+    alien.vy = (alien.targetY - alien.y) / 30.0f;
+  }
+  if (looks.setup & kSetupCurveAgain) DrawFirstCurve(alien);
+  if (looks.setup & kSetupEarlyStep) AlienBehaviourStep(alien);
+
+  alien.hitRadius = static_cast<double>(alien.srcX2 - alien.srcX1) / 2.0 * 0.9;
+
+  if (soundBank.alienArrival) soundBank.alienArrival->Play();
+}
+
+// The next wave: a fresh timer, the next kind row, tighter odds.
+static void BeginNextWave() {
+  GameState.waveTimer = 100.0f;
+  GameState.kindRow += 1;
+  GameState.wave += 1;
+  if (GameState.wave % 5 == 0) GameState.backdropIndex = GameState.backdropIndex == 0 ? 1 : 0;
+  if (GameState.wave == 9) MusicSwitch("data\\audio\\ingame.ogg");
+  if (GameState.wave < 5) GameState.spawnOdds -= 6;
+  GameState.spawnOdds -= 12;
+  GameState.fireOdds -= 8;
+  if (GameState.spawnOdds < 5) GameState.spawnOdds = 5;
+  if (GameState.fireOdds < 3) GameState.fireOdds = 3;
+}
+
+void SpawnDirectorStep() {
+  if (GameState.waveTimer <= 0.0f) {
+    // The last aliens of a finished wave must all be gone first.
+    if (AnyAlienActive()) return;
+    BeginNextWave();
+  }
+
+  // A wave's first 60 frames are quiet.
+  if (GameState.waveTimer > 97.0f) return;
+
+  // An empty field gets its next alien at once, without a draw.
+  if (AnyAlienActive() && Random() % GameState.spawnOdds != 0) return;
+
+  for (Alien &alien : AlienPool) {
+    if (alien.active != 1) {
+      AlienSpawn(alien);
+      return;
+    }
+  }
+}

@@ -18,9 +18,11 @@ ReplayRun RunReplay(const std::string &script, const ReplayOptions &options) {
   std::ofstream(scriptPath) << script;
 
   std::string home = options.home.empty() ? folder + "/home" : options.home;
+  std::string program = options.program.empty() ? BuildPath("quilbara-replay") : options.program;
   std::ostringstream command;
-  command << "'" << BuildPath("quilbara-replay") << "' --script '" << scriptPath << "' --trace '"
-          << tracePath << "' --home '" << home << "'";
+  if (options.noHome) command << "env -u HOME -u XDG_CONFIG_HOME ";
+  command << "'" << program << "' --script '" << scriptPath << "' --trace '" << tracePath << "'";
+  if (!options.noHome) command << " --home '" << home << "'";
   if (options.frames > 0) command << " --frames " << options.frames;
   if (options.opsFrom >= 0) command << " --ops " << options.opsFrom << ":" << options.opsTo;
   command << " 2>'" << errorPath << "'";

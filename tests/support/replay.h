@@ -17,6 +17,8 @@ struct ReplayOptions {
   int opsFrom = -1;     // --ops FROM:TO, -1 for none
   int opsTo = -1;
   std::string home;     // --home, empty for a fresh temporary folder
+  bool noHome = false;  // run with HOME unset and no --home
+  std::string program;  // the replay program to run, empty for the build's
 };
 
 ReplayRun RunReplay(const std::string &script, const ReplayOptions &options = {});

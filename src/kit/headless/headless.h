@@ -1,0 +1,40 @@
+// The headless kit: no window, no audio device, no wall clock. A script
+// drives keys, mouse, focus, the close box and the clock frame by frame, and
+// every flip writes one JSON line to the trace. quilbara-replay configures it
+// before running the game; in-process tests may use it unconfigured (no
+// script, no trace).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct HeadlessOptions {
+  const char *scriptPath = nullptr;  // null: no script
+  const char *tracePath = nullptr;   // null: no trace written
+  int frames = 0;                    // after this many flips, as if closed; 0 never
+  int opsFrom = -1;                  // frames whose draw ops are written, inclusive
+  int opsTo = -1;
+};
+
+// Reads the script and opens the trace. False, with a message on stderr, when
+// either file cannot be opened. Malformed script lines are skipped with a
+// message on stderr.
+bool HeadlessConfigure(const HeadlessOptions &options);
+// Parses script text in place of a file (tests); returns the lines skipped.
+int HeadlessLoadScript(const char *text);
+// Flushes and closes the trace.
+void HeadlessFinish();
+
+// Writes the trace's "state" object, braces included; the replay tool
+// installs one that knows the game. Without one the state is {}.
+void HeadlessSetStateWriter(void (*writer)(FILE *trace));
+
+// What the trace calls the screen: "pause" while a grabbed picture exists,
+// else "game" while sprites.tga is loaded, else "menu".
+const char *HeadlessScreen();
+// Flips so far.
+int HeadlessFrame();
+
+// A float as the game passed it: the shortest text that reads back to the
+// same float (JSON null for NaN and infinities).
+void TraceWriteFloat(FILE *trace, float value);

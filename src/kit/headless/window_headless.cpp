@@ -1,0 +1,114 @@
+// GameWindow on the headless kit: Create opens nothing, FlipFrame writes the
+// trace line, advances the virtual clock and the mixer by one 14 ms frame,
+// applies the script's next frame and dispatches one message.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kit/backend.h"
+#include "kit/draw_list.h"
+#include "kit/graphics.h"
+#include "kit/headless/headless.h"
+#include "kit/headless/headless_state.h"
+#include "kit/input_state.h"
+#include "kit/window_state.h"
+
+// A program that keeps flipping this long after --frames asked it to close
+// is stuck; the run ends rather than hang a test.
+constexpr int kFramesAfterCloseLimit = 100000;
+
+bool HeadlessConfigure(const HeadlessOptions &options) {
+  headless.frameLimit = options.frames > 0 ? options.frames : 0;
+  headless.opsFrom = options.opsFrom;
+  headless.opsTo = options.opsTo;
+  if (options.scriptPath) {
+    FILE *file = std::fopen(options.scriptPath, "rb");
+    if (!file) {
+      std::fprintf(stderr, "quilbara-replay: cannot read script %s\n", options.scriptPath);
+      return false;
+    }
+    std::string text;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    std::fclose(file);
+    HeadlessLoadScript(text.c_str());
+  }
+  if (options.tracePath) {
+    headless.trace = std::fopen(options.tracePath, "wb");
+    if (!headless.trace) {
+      std::fprintf(stderr, "quilbara-replay: cannot write trace %s\n", options.tracePath);
+      return false;
+    }
+    static char traceBuffer[1 << 16];
+    std::setvbuf(headless.trace, traceBuffer, _IOFBF, sizeof traceBuffer);
+  }
+  return true;
+}
+
+void HeadlessFinish() {
+  if (!headless.trace) return;
+  std::fclose(headless.trace);
+  headless.trace = nullptr;
+}
+
+static void DispatchOne() {
+  KitEvent event;
+  if (!EventQueuePop(&event)) return;
+  if (windowState.callback) windowState.callback(event);
+}
+
+GameWindow::GameWindow() {}
+
+GameWindow::~GameWindow() { windowState.screenSizeSet = false; }
+
+bool GameWindow::Create(int, int, int, bool, const char *) {
+  windowState.screenSizeSet = true;
+  windowState.quitRequested = false;
+  windowState.fade = 1.0f;
+  ScriptApplyUpTo(headless.flips);
+  return true;
+}
+
+void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
+  BackendFlushDraws();
+  TraceWriteFrame(windowState.fade);
+  headless.flips++;
+  if (resetView) ResetView();
+
+  ScriptApplyUpTo(headless.flips);
+  if (headless.frameLimit > 0 && headless.flips >= headless.frameLimit) {
+    windowState.quitRequested = true;
+    if (headless.flips - headless.frameLimit > kFramesAfterCloseLimit) {
+      std::fprintf(stderr, "quilbara-replay: still running %d frames after the close\n",
+                   kFramesAfterCloseLimit);
+      HeadlessFinish();
+      std::_Exit(3);
+    }
+  }
+  DispatchOne();
+
+  // In the background the frame waits; the script's later frames bring the
+  // window back, and a spent script ends the wait.
+  while (waitForFocus && !headless.focused && !windowState.quitRequested) {
+    KitEvent event;
+    while (EventQueuePop(&event)) {
+      if (windowState.callback) windowState.callback(event);
+    }
+    if (!ScriptApplyNextFrame()) break;
+  }
+}
+
+void GameWindow::ResetView() {}
+
+void GameWindow::SetFade(float level) { windowState.fade = level; }
+
+float GameWindow::Fade() const { return windowState.fade; }
+
+void GameWindow::Terminate() { windowState.quitRequested = true; }
+
+bool GameWindow::QuitRequested() const { return windowState.quitRequested; }
+
+void GameWindow::SetEventCallback(KitEventCallback callback) { windowState.callback = callback; }

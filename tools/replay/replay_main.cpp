@@ -1,0 +1,72 @@
+// quilbara-replay: the whole program on the headless kit, driven by a script,
+// writing one trace line a frame.
+//   quilbara-replay --script FILE --trace OUT.jsonl [--frames N] [--ops FROM:TO] [--home DIR]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/headless/headless.h"
+#include "shell/entry.h"
+#include "trace_state.h"
+
+static int Usage(const char *why) {
+  std::fprintf(stderr,
+               "quilbara-replay: %s\n"
+               "usage: quilbara-replay --script FILE --trace OUT.jsonl [--frames N] "
+               "[--ops FROM:TO] [--home DIR]\n",
+               why);
+  return 2;
+}
+
+static bool ParseCount(const char *text, int *value) {
+  if (!text || !*text) return false;
+  char *end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (*end != '\0' || v < 0 || v > 2000000000L) return false;
+  *value = int(v);
+  return true;
+}
+
+int main(int argc, char **argv) {
+  HeadlessOptions options;
+  const char *home = nullptr;
+  for (int i = 1; i < argc; i++) {
+    const char *arg = argv[i];
+    const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (std::strcmp(arg, "--script") == 0 && value) {
+      options.scriptPath = value;
+    } else if (std::strcmp(arg, "--trace") == 0 && value) {
+      options.tracePath = value;
+    } else if (std::strcmp(arg, "--frames") == 0 && value) {
+      if (!ParseCount(value, &options.frames) || options.frames == 0)
+        return Usage("--frames needs a count above 0");
+    } else if (std::strcmp(arg, "--ops") == 0 && value) {
+      const char *colon = std::strchr(value, ':');
+      char from[16];
+      size_t length = colon ? size_t(colon - value) : 0;
+      if (!colon || length == 0 || length >= sizeof from) return Usage("--ops needs FROM:TO");
+      std::memcpy(from, value, length);
+      from[length] = '\0';
+      if (!ParseCount(from, &options.opsFrom) || !ParseCount(colon + 1, &options.opsTo) ||
+          options.opsTo < options.opsFrom)
+        return Usage("--ops needs FROM:TO with FROM <= TO");
+    } else if (std::strcmp(arg, "--home") == 0 && value) {
+      home = value;
+    } else {
+      return Usage(value || arg[0] != '-' ? "unknown argument" : "missing value");
+    }
+    i++;
+  }
+  if (!options.scriptPath) return Usage("--script is required");
+  if (!options.tracePath) return Usage("--trace is required");
+
+  if (home) {
+    setenv("HOME", home, 1);
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  if (!HeadlessConfigure(options)) return 2;
+  HeadlessSetStateWriter(TraceWriteState);
+  int status = GameEntry();
+  HeadlessFinish();
+  return status;
+}

@@ -1,0 +1,35 @@
+// The OpenGL side of the SDL kit: the pictures' textures, the frame's draw
+// list turned into few GL draw calls, the fade, the screen grab. The window
+// (window_sdl.cpp) calls it with its context current; the GL benchmark reads
+// its counters. Kit-internal.
+#pragma once
+
+#include "kit/draw_list.h"
+
+struct GlRendererStats {
+  int drawCalls;           // GL draw calls since the frame began
+  int lastFrameDrawCalls;  // draw calls of the last finished frame
+  int lastFrameOps;        // draw-list records of the last finished frame
+  int ops;                 // records drawn since the frame began
+};
+
+extern GlRendererStats glRendererStats;
+
+// With the context current: fixed GL state, the white texture of fills and
+// lines, client arrays. False when the context cannot draw at all.
+bool GlRendererInit();
+// Frees the renderer's own textures; the context goes away after it.
+void GlRendererShutdown();
+bool GlRendererReady();
+
+// The 480 by 480 projection, origin top-left, into the window's viewport.
+void GlRendererResetView();
+// Draws records in order, a new GL draw call only when the texture, blend,
+// filtering, wrap or primitive changes.
+void GlRendererDrawOps(const DrawOp *ops, int count);
+// Black over the whole picture at this opacity.
+void GlRendererDrawFade(float opacity);
+// Black over what lies outside the picture when the drawable is larger.
+void GlRendererClearBorders();
+// Closes the frame's counters (the flip calls it after presenting).
+void GlRendererEndFrame();

@@ -1,0 +1,39 @@
+// The SDL window as the backend's files share it: window_sdl.cpp opens and
+// flips it, input_sdl.cpp pumps its events, gl_renderer.cpp draws into it.
+// Kit-internal.
+#pragma once
+
+#include <SDL.h>
+
+#include "kit/window_fit.h"
+
+struct SdlWindow {
+  SDL_Window *window;     // null until GameWindow::Create, and after ~GameWindow
+  SDL_GLContext context;  // the drawing context, made current once
+  bool focused;           // has the keyboard; starts true, events change it
+  bool minimized;         // minimised or hidden
+  int drawableWidth;      // the window's size in drawable pixels (above 480 on HiDPI)
+  int drawableHeight;
+  float pixelRatio;       // drawable pixels per window coordinate
+  Viewport viewport;      // where the 480 by 480 picture sits in the drawable
+};
+
+extern SdlWindow sdlWindow;
+
+// Re-reads the drawable size after the window was created or changed size.
+void SdlWindowMeasure();
+
+// Whether the window is in front: focused and neither minimised nor hidden.
+bool SdlWindowInFront();
+
+// input_sdl.cpp: every waiting event into inputState and the message queue.
+void SdlPumpEvents();
+// One event into inputState and the message queue.
+void SdlHandleEvent(const SDL_Event &event);
+// Hands at most one message to windowState.callback: the oldest queued one,
+// else the coalesced mouse motion if the mouse moved.
+void SdlDispatchMessage();
+// Forgets held keys, the queue and pending motion (a new window).
+void SdlInputReset();
+// Applies the cursor visibility asked for, once the video subsystem is up.
+void SdlApplyCursor();

@@ -1,0 +1,252 @@
+// GameWindow on SDL2 with an OpenGL context: the one window of the program,
+// its frame flip (fade, present, one message, pacing, waiting while in the
+// back) and the kit's message boxes. The shell creates it once.
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/backend.h"
+#include "kit/draw_list.h"
+#include "kit/graphics.h"
+#include "kit/input_state.h"
+#include "kit/sdl/audio_sdl.h"
+#include "kit/sdl/gl_renderer.h"
+#include "kit/sdl/sdl_window.h"
+#include "kit/window_state.h"
+
+SdlWindow sdlWindow;
+
+// A frame lasts at least this long, from one flip's release to the next.
+static constexpr double kFrameSeconds = 0.014;
+
+static bool audioOpen;      // SdlAudioOpen ran and SdlAudioClose is owed
+static Uint64 lastFlip;     // performance counter when the last flip let go
+static bool presentedOnce;  // the first frame has been shown (for QUILBARA_TIMING)
+
+// When the program was loaded, for the start-up time QUILBARA_TIMING prints.
+static timespec loadedAt = [] {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t;
+}();
+
+static double SecondsSince(const timespec &from) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec - from.tv_sec) + double(now.tv_nsec - from.tv_nsec) * 1e-9;
+}
+
+void SdlWindowMeasure() {
+  if (!sdlWindow.window) return;
+  int w = 0, h = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(sdlWindow.window, &w, &h);
+  SDL_GL_GetDrawableSize(sdlWindow.window, &dw, &dh);
+  if (dw <= 0 || dh <= 0) dw = w, dh = h;
+  sdlWindow.drawableWidth = dw;
+  sdlWindow.drawableHeight = dh;
+  sdlWindow.pixelRatio = w > 0 ? float(dw) / float(w) : 1.0f;
+  if (dw == dh && dw > 0) {
+    // A plain or HiDPI window: the picture fills the whole drawable, at
+    // whatever ratio the desktop gives.
+    sdlWindow.viewport = Viewport{0, 0, dw, dw / kPictureSize > 0 ? dw / kPictureSize : 1};
+  } else {
+    sdlWindow.viewport = FitViewport(dw, dh);
+  }
+}
+
+bool SdlWindowInFront() {
+  return sdlWindow.window && sdlWindow.focused && !sdlWindow.minimized;
+}
+
+static bool HasDisplay() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  }
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+void BackendShowMessage(const char *title, const char *text) {
+  std::fprintf(stderr, "%s: %s\n", title, text);
+  if (HasDisplay()) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, sdlWindow.window);
+  }
+}
+
+GameWindow::GameWindow() {
+  windowState.quitRequested = false;
+  windowState.fade = 1.0f;
+  windowState.callback = nullptr;
+}
+
+static void CloseWindow() {
+  GlRendererShutdown();
+  if (sdlWindow.context) SDL_GL_DeleteContext(sdlWindow.context);
+  if (sdlWindow.window) SDL_DestroyWindow(sdlWindow.window);
+  sdlWindow = SdlWindow{};
+}
+
+GameWindow::~GameWindow() {
+  if (audioOpen) SdlAudioClose();
+  audioOpen = false;
+  CloseWindow();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  windowState.screenSizeSet = false;
+  windowState.quitRequested = true;
+  windowState.callback = nullptr;
+}
+
+static void SetColourAttributes(bool sixteenBit) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  if (sixteenBit) {
+    // At least 5-6-5; the system may give more, which is as good.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+  }
+}
+
+bool GameWindow::Create(int width, int height, int depth, bool windowed, const char *title) {
+  if (sdlWindow.window) return true;
+  // Desktop integration: the window's class matches quilbara.desktop.
+  setenv("SDL_VIDEO_X11_WMCLASS", "quilbara", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quilbara", 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "quilbara");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "quilbara: no OpenGL context: the video system did not start (%s)\n",
+                 SDL_GetError());
+    return false;
+  }
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const char *name = title ? title : "";
+  // Ask for 16-bit colour as the game does; if nothing matches, take what
+  // the system has.
+  for (int attempt = 0; attempt < 2 && !sdlWindow.context; attempt++) {
+    SetColourAttributes(attempt == 0 && depth == 16);
+    sdlWindow.window = SDL_CreateWindow(name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width, height, flags);
+    if (!sdlWindow.window) continue;
+    sdlWindow.context = SDL_GL_CreateContext(sdlWindow.window);
+    if (!sdlWindow.context) {
+      SDL_DestroyWindow(sdlWindow.window);
+      sdlWindow.window = nullptr;
+    }
+  }
+  if (!sdlWindow.context) {
+    std::fprintf(stderr, "quilbara: no OpenGL context could be made: %s\n", SDL_GetError());
+    CloseWindow();
+    return false;
+  }
+  SDL_GL_MakeCurrent(sdlWindow.window, sdlWindow.context);
+  // Vertical sync when the driver offers it; the 14 ms pacing holds either way.
+  SDL_GL_SetSwapInterval(1);
+
+  sdlWindow.focused = true;
+  SdlWindowMeasure();
+  if (!GlRendererInit()) {
+    std::fprintf(stderr, "quilbara: the OpenGL context cannot draw (GL error)\n");
+    CloseWindow();
+    return false;
+  }
+  GlRendererResetView();
+  SDL_ShowWindow(sdlWindow.window);
+  SDL_RaiseWindow(sdlWindow.window);
+
+  SdlInputReset();
+  SdlApplyCursor();
+  windowState.screenSizeSet = true;
+  windowState.quitRequested = false;
+  lastFlip = SDL_GetPerformanceCounter();
+
+  SdlAudioOpen();
+  audioOpen = true;
+  return true;
+}
+
+// Sleeps until the mark without burning the core: whole milliseconds while
+// far off, short naps close to it, and a spin for the last fraction.
+static void WaitUntil(Uint64 mark) {
+  const double perSecond = double(SDL_GetPerformanceFrequency());
+  for (;;) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= mark) return;
+    double left = double(mark - now) / perSecond;
+    if (left > 0.002) {
+      SDL_Delay(Uint32((left - 0.0015) * 1000.0));
+    } else if (left > 0.0003) {
+      timespec nap = {0, 100000};
+      nanosleep(&nap, nullptr);
+    }
+  }
+}
+
+void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
+  if (!sdlWindow.window) {
+    drawList.count = 0;
+    return;
+  }
+  BackendFlushDraws();
+  if (windowState.fade < 1.0f) GlRendererDrawFade(1.0f - windowState.fade);
+  GlRendererClearBorders();
+  SDL_GL_SwapWindow(sdlWindow.window);
+  GlRendererEndFrame();
+  if (!presentedOnce) {
+    presentedOnce = true;
+    if (const char *timing = std::getenv("QUILBARA_TIMING"); timing && *timing == '1') {
+      timespec wall;
+      clock_gettime(CLOCK_REALTIME, &wall);
+      std::fprintf(stderr, "quilbara: first frame presented %.1f ms after load (at %ld.%06ld)\n",
+                   SecondsSince(loadedAt) * 1000.0, long(wall.tv_sec), long(wall.tv_nsec / 1000));
+    }
+  }
+
+  if (resetView) ResetView();
+
+  SdlPumpEvents();
+  SdlDispatchMessage();
+
+  Uint64 perFrame = Uint64(double(SDL_GetPerformanceFrequency()) * kFrameSeconds);
+  WaitUntil(lastFlip + perFrame);
+  lastFlip = SDL_GetPerformanceCounter();
+
+  if (waitForFocus) {
+    bool waited = false;
+    while (!SdlWindowInFront() && !windowState.quitRequested && sdlWindow.window) {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, 100)) SdlHandleEvent(e);
+      waited = true;
+    }
+    // The time spent in the back is not a frame to make up.
+    if (waited) lastFlip = SDL_GetPerformanceCounter();
+  }
+}
+
+void GameWindow::ResetView() { GlRendererResetView(); }
+
+void GameWindow::SetFade(float level) { windowState.fade = level; }
+
+float GameWindow::Fade() const { return windowState.fade; }
+
+void GameWindow::Terminate() {
+  windowState.quitRequested = true;
+  // The context stays until the window object goes, so the pictures the
+  // program still frees have something to be freed from.
+  if (sdlWindow.window) SDL_HideWindow(sdlWindow.window);
+}
+
+bool GameWindow::QuitRequested() const { return windowState.quitRequested; }
+
+void GameWindow::SetEventCallback(KitEventCallback callback) { windowState.callback = callback; }

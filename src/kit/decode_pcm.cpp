@@ -1,0 +1,52 @@
+// Shared helpers of the sound loaders: whole-file reads and rate conversion.
+#include "kit/decode_pcm.h"
+
+#include <cstdio>
+
+void PcmResample(PcmSound *sound, int rate) {
+  const int from = sound->rate;
+  const int channels = sound->channels;
+  const int64_t inFrames = sound->Frames();
+  if (from == rate || from <= 0 || rate <= 0 || channels <= 0 || inFrames == 0) {
+    if (rate > 0 && inFrames == 0) sound->rate = rate;
+    return;
+  }
+  int64_t outFrames = inFrames * rate / from;
+  if (outFrames < 1) outFrames = 1;
+  if (outFrames > kPcmMaxFrames) outFrames = kPcmMaxFrames;
+
+  std::vector<int16_t> out((size_t)(outFrames * channels));
+  const int16_t *in = sound->samples.data();
+  for (int64_t i = 0; i < outFrames; ++i) {
+    // Source position in 1/rate steps: whole frame and remainder, exact in
+    // integers so long sounds do not drift.
+    const int64_t scaled = i * from;
+    const int64_t frame = scaled / rate;
+    const int64_t rest = scaled % rate;
+    const int64_t next = frame + 1 < inFrames ? frame + 1 : frame;
+    for (int c = 0; c < channels; ++c) {
+      const int64_t a = in[frame * channels + c];
+      const int64_t b = in[next * channels + c];
+      out[(size_t)(i * channels + c)] = (int16_t)(a + (b - a) * rest / rate);
+    }
+  }
+  sound->samples.swap(out);
+  sound->rate = rate;
+}
+
+bool ReadWholeFile(const char *path, std::vector<uint8_t> *out) {
+  out->clear();
+  if (!path) return false;
+  FILE *file = std::fopen(path, "rb");
+  if (!file) return false;
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(file) : -1;
+  ok = ok && size >= 0 && size <= 256L * 1024 * 1024 && std::fseek(file, 0, SEEK_SET) == 0;
+  if (ok) {
+    out->resize((size_t)size);
+    ok = size == 0 || std::fread(out->data(), 1, (size_t)size, file) == (size_t)size;
+  }
+  std::fclose(file);
+  if (!ok) out->clear();
+  return ok;
+}

@@ -1,0 +1,28 @@
+// Decoded sound as the kit's loaders hand it over: signed 16-bit samples,
+// interleaved when stereo. The WAV and Ogg readers fill it, SoundClip converts
+// it to the mixer's rate, and the asset tests inspect it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct PcmSound {
+  int rate = 0;      // frames per second
+  int channels = 0;  // 1 or 2
+  std::vector<int16_t> samples;  // frames x channels, left first
+
+  int Frames() const { return channels > 0 ? (int)(samples.size() / channels) : 0; }
+};
+
+// Longest sound a loader accepts, in frames (about six minutes at 44100 Hz);
+// keeps a hostile file from asking for gigabytes.
+constexpr int kPcmMaxFrames = 16 * 1024 * 1024;
+
+// Converts the sound to `rate` frames per second by linear interpolation,
+// keeping its channels. Does nothing when the rate already matches.
+void PcmResample(PcmSound *sound, int rate);
+
+// Reads a whole file into memory (up to 256 MB); false if it is missing,
+// unreadable or larger.
+bool ReadWholeFile(const char *path, std::vector<uint8_t> *out);

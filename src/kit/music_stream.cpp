@@ -1,0 +1,259 @@
+// Music streams. Each stream record owns an open vorbisfile handle, a ring of
+// decoded stereo frames at 44100 Hz and, while it plays, a worker thread that
+// keeps the ring full. The ring has one producer (the worker, or the game
+// thread before the worker starts) and one consumer (the mixer's render);
+// the two meet only through the ring's two counters.
+#include "kit/music_stream.h"
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr int kOutputRate = 44100;
+constexpr int kRingFrames = 1 << 16;  // about 1.5 s
+constexpr int kPrefillFrames = 8192;  // decoded by Start itself, so the first render has music
+constexpr int kDecodeBytes = 16384;   // largest single vorbisfile read
+
+struct MusicStream {
+  bool used;  // game thread only
+  bool loop;  // set before the worker starts
+  OggVorbis_File vf;
+  std::thread worker;
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> decodeDone{false};  // the worker reached the end and will add nothing
+  // Frames ever written and read since Start; they wrap together, so their
+  // difference is the fill level.
+  std::atomic<uint32_t> written{0};
+  std::atomic<uint32_t> read{0};
+  std::mutex wakeMutex;  // only for the worker's nap; the render never takes it
+  std::condition_variable wake;
+
+  // Producer-side rate conversion, carried across reads and across the loop
+  // join so that the end of the file runs into its start.
+  bool havePrevious;
+  int16_t previous[2];
+  uint32_t fraction;  // position after `previous`, 16.16 frames
+
+  int16_t ring[kRingFrames * 2];
+  int16_t decoded[kDecodeBytes / 2];
+};
+
+MusicStream streams[kMusicStreamCount];
+
+size_t FileRead(void *into, size_t size, size_t count, void *file) {
+  return std::fread(into, size, count, (FILE *)file);
+}
+int FileSeek(void *file, ogg_int64_t offset, int whence) {
+  return std::fseek((FILE *)file, (long)offset, whence);
+}
+int FileClose(void *file) { return std::fclose((FILE *)file); }
+long FileTell(void *file) { return std::ftell((FILE *)file); }
+
+enum ChunkResult { kChunkDecoded, kChunkNoRoom, kChunkEnd };
+
+// Puts one frame into the ring; false (frame dropped) when it is full, which
+// only a chained file that changes format in the middle of a read can cause.
+bool Push(MusicStream &s, uint32_t &w, uint32_t r, int16_t left, int16_t right) {
+  if (w - r >= (uint32_t)kRingFrames) return false;
+  int16_t *slot = s.ring + (w % kRingFrames) * 2;
+  slot[0] = left;
+  slot[1] = right;
+  ++w;
+  return true;
+}
+
+ChunkResult DecodeChunk(MusicStream &s) {
+  uint32_t w = s.written.load(std::memory_order_relaxed);
+  const uint32_t r = s.read.load(std::memory_order_acquire);
+  const int room = kRingFrames - (int)(w - r);
+
+  const vorbis_info *current = ov_info(&s.vf, -1);
+  if (!current || current->rate <= 0 || current->channels <= 0) return kChunkEnd;
+  // Read no more input than the ring can take after conversion.
+  const int64_t inFrames = (int64_t)(room - 2) * current->rate / kOutputRate;
+  int64_t bytes = inFrames * current->channels * 2;
+  if (bytes > kDecodeBytes) bytes = kDecodeBytes;
+  if (inFrames < 64 || bytes < 256) return kChunkNoRoom;
+
+  int link = 0;
+  const long got = ov_read(&s.vf, (char *)s.decoded, (int)bytes, 0, 2, 1, &link);
+  if (got == OV_HOLE) return kChunkDecoded;
+  if (got < 0) return kChunkEnd;
+  if (got == 0) {
+    if (!s.loop) return kChunkEnd;
+    // The join: carry on from the first sample, the converter state intact.
+    if (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0) return kChunkEnd;
+    return kChunkDecoded;
+  }
+
+  const vorbis_info *info = ov_info(&s.vf, link);
+  if (!info || info->channels <= 0 || info->rate <= 0) return kChunkEnd;
+  const int channels = info->channels;
+  const int frames = (int)(got / 2 / channels);
+  const int16_t *in = s.decoded;
+  if (info->rate == kOutputRate) {
+    for (int f = 0; f < frames; ++f, in += channels)
+      Push(s, w, r, in[0], channels > 1 ? in[1] : in[0]);
+  } else {
+    const uint32_t step = (uint32_t)(((int64_t)info->rate << 16) / kOutputRate);
+    for (int f = 0; f < frames; ++f, in += channels) {
+      const int16_t now[2] = {in[0], channels > 1 ? in[1] : in[0]};
+      if (!s.havePrevious) {
+        s.previous[0] = now[0];
+        s.previous[1] = now[1];
+        s.havePrevious = true;
+        s.fraction = 0;
+        continue;
+      }
+      while (s.fraction < 65536) {
+        const int64_t t = s.fraction;
+        Push(s, w, r, (int16_t)(s.previous[0] + (((int64_t)now[0] - s.previous[0]) * t >> 16)),
+             (int16_t)(s.previous[1] + (((int64_t)now[1] - s.previous[1]) * t >> 16)));
+        s.fraction += step;
+      }
+      s.fraction -= 65536;
+      s.previous[0] = now[0];
+      s.previous[1] = now[1];
+    }
+  }
+  s.written.store(w, std::memory_order_release);
+  return kChunkDecoded;
+}
+
+void Worker(MusicStream *s) {
+  while (!s->stopRequested.load(std::memory_order_acquire)) {
+    const ChunkResult result = DecodeChunk(*s);
+    if (result == kChunkEnd) {
+      s->decodeDone.store(true, std::memory_order_release);
+      return;
+    }
+    if (result == kChunkNoRoom) {
+      // The ring is nearly full: nap until the mixer has drained some, or
+      // until Stop wakes us.
+      std::unique_lock<std::mutex> lock(s->wakeMutex);
+      s->wake.wait_for(lock, std::chrono::milliseconds(5),
+                       [s] { return s->stopRequested.load(std::memory_order_acquire); });
+    }
+  }
+}
+
+bool Valid(int stream) { return stream >= 0 && stream < kMusicStreamCount && streams[stream].used; }
+
+}  // namespace
+
+int MusicStreamOpen(const char *path, MusicOpenResult *result) {
+  MusicOpenResult dummy;
+  if (!result) result = &dummy;
+  int slot = -1;
+  for (int i = 0; i < kMusicStreamCount && slot < 0; ++i)
+    if (!streams[i].used) slot = i;
+  FILE *file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) {
+    *result = kMusicMissing;
+    return -1;
+  }
+  if (slot < 0) {
+    std::fclose(file);
+    *result = kMusicNoSlot;
+    return -1;
+  }
+  MusicStream &s = streams[slot];
+  const ov_callbacks callbacks = {FileRead, FileSeek, FileClose, FileTell};
+  if (ov_open_callbacks(file, &s.vf, nullptr, 0, callbacks) != 0) {
+    std::fclose(file);  // vorbisfile leaves the file open when it refuses it
+    *result = kMusicNotOgg;
+    return -1;
+  }
+  const vorbis_info *info = ov_info(&s.vf, -1);
+  if (!info || info->channels <= 0 || info->rate < 8000 || info->rate > 192000) {
+    ov_clear(&s.vf);
+    *result = kMusicNotOgg;
+    return -1;
+  }
+  s.used = true;
+  s.loop = false;
+  s.decodeDone.store(true);
+  s.written.store(0);
+  s.read.store(0);
+  *result = kMusicOpened;
+  return slot;
+}
+
+void MusicStreamStop(int stream) {
+  if (!Valid(stream)) return;
+  MusicStream &s = streams[stream];
+  if (!s.worker.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(s.wakeMutex);
+    s.stopRequested.store(true, std::memory_order_release);
+  }
+  s.wake.notify_all();
+  s.worker.join();
+  s.stopRequested.store(false);
+}
+
+void MusicStreamStart(int stream, bool loop) {
+  if (!Valid(stream)) return;
+  MusicStream &s = streams[stream];
+  MusicStreamStop(stream);
+  s.loop = loop;
+  s.havePrevious = false;
+  s.fraction = 0;
+  s.written.store(0);
+  s.read.store(0);
+  s.decodeDone.store(false);
+  if (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0) {
+    s.decodeDone.store(true);
+    return;
+  }
+  while (MusicStreamBuffered(stream) < kPrefillFrames) {
+    const ChunkResult result = DecodeChunk(s);
+    if (result == kChunkEnd) {
+      s.decodeDone.store(true);
+      return;  // the whole file fitted: no worker needed
+    }
+    if (result == kChunkNoRoom) break;
+  }
+  s.worker = std::thread(Worker, &s);
+}
+
+void MusicStreamClose(int stream) {
+  if (!Valid(stream)) return;
+  MusicStreamStop(stream);
+  ov_clear(&streams[stream].vf);
+  streams[stream].used = false;
+}
+
+int MusicStreamRead(int stream, int16_t *out, int frames) {
+  MusicStream &s = streams[stream];
+  const uint32_t r = s.read.load(std::memory_order_relaxed);
+  const uint32_t w = s.written.load(std::memory_order_acquire);
+  int count = (int)(w - r);
+  if (count > frames) count = frames;
+  const int at = (int)(r % kRingFrames);
+  const int first = count < kRingFrames - at ? count : kRingFrames - at;
+  std::memcpy(out, s.ring + at * 2, (size_t)first * 2 * sizeof(int16_t));
+  std::memcpy(out + first * 2, s.ring, (size_t)(count - first) * 2 * sizeof(int16_t));
+  s.read.store(r + (uint32_t)count, std::memory_order_release);
+  return count;
+}
+
+bool MusicStreamFinished(int stream) {
+  const MusicStream &s = streams[stream];
+  return s.decodeDone.load(std::memory_order_acquire) &&
+         s.written.load(std::memory_order_acquire) == s.read.load(std::memory_order_relaxed);
+}
+
+int MusicStreamBuffered(int stream) {
+  const MusicStream &s = streams[stream];
+  return (int)(s.written.load(std::memory_order_acquire) - s.read.load(std::memory_order_acquire));
+}

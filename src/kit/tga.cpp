@@ -2,6 +2,8 @@
 // the output is sized only after the header has been proved sane.
 #include "kit/tga.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 enum {
@@ -109,17 +111,22 @@ bool TgaDecode(const uint8_t *data, size_t size, TgaImage *out) {
   return true;
 }
 
+// No picture we read comes near this: the largest raw 32-bit one, with its
+// header, identifier and footer, is a little above 256 MiB.
+constexpr long kTgaMaxFileBytes = 320L * 1024 * 1024;
+
 bool TgaLoadFile(const char *path, TgaImage *out) {
   TgaClear(out);
   if (!path) return false;
   FILE *file = std::fopen(path, "rb");
   if (!file) return false;
+  // A folder opens too, and then reports a nonsense length.
+  struct stat info;
+  bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+            info.st_size <= kTgaMaxFileBytes;
   std::vector<uint8_t> bytes;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  long length = ok ? std::ftell(file) : -1;
-  ok = length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
   if (ok) {
-    bytes.resize(size_t(length));
+    bytes.resize(size_t(info.st_size));
     ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
   }
   std::fclose(file);

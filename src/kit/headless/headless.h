@@ -22,6 +22,9 @@ struct HeadlessOptions {
 bool HeadlessConfigure(const HeadlessOptions &options);
 // Parses script text in place of a file (tests); returns the lines skipped.
 int HeadlessLoadScript(const char *text);
+// Back to the state before the first flip: frame 0, the clock at 1000, in
+// front, no keys, buttons, messages or script (in-process tests).
+void HeadlessReset();
 // Flushes and closes the trace.
 void HeadlessFinish();
 

@@ -13,6 +13,7 @@
 #include "kit/headless/headless.h"
 #include "kit/headless/headless_state.h"
 #include "kit/input_state.h"
+#include "kit/mixer.h"
 #include "kit/window_state.h"
 
 // A program that keeps flipping this long after --frames asked it to close
@@ -46,6 +47,17 @@ bool HeadlessConfigure(const HeadlessOptions &options) {
     std::setvbuf(headless.trace, traceBuffer, _IOFBF, sizeof traceBuffer);
   }
   return true;
+}
+
+void HeadlessReset() {
+  headless.flips = 0;
+  headless.clockBase = 1000;
+  headless.clockBaseFrame = 0;
+  headless.focused = true;
+  inputState = InputState{};
+  EventQueueClear();
+  windowState.quitRequested = false;
+  HeadlessLoadScript("");
 }
 
 void HeadlessFinish() {
@@ -88,6 +100,10 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
       std::_Exit(3);
     }
   }
+  // 14 ms of sound pass with the frame, so a sample stops playing after as
+  // many flips as it lasts.
+  static int16_t mixScratch[kMixerFramesPerFlip * 2];
+  MixerRender(mixScratch, kMixerFramesPerFlip);
   DispatchOne();
 
   // In the background the frame waits; the script's later frames bring the

@@ -33,6 +33,9 @@ static float startFlash;
 // screen and the music darken over its second half). Both 0 while lives last.
 static float gameOverZoom;
 static float gameOverFade;
+// The music's volume when the fade-out began, to give it back if an
+// extra-life shell ends the sequence during the fade.
+static int musicVolumeBeforeFade;
 // Blink counter of the pause sign: shown while above 30, wrapping after 60.
 // Set above 60 at set-up so the first paused frame shows the sign; it keeps
 // its value from one pause to the next.
@@ -151,9 +154,11 @@ static void GameOverStep() {
                                         (1.0f - gameOverZoom) * 20.0f + 1.0f, gameOverZoom,
                                         false, false);
   if (gameOverZoom >= 1.0f) {
+    const bool fading = gameOverFade > 1.0f;
     gameOverFade += 0.005f;
     if (gameOverFade > 2.0f) gameOverFade = 2.0f;
     if (gameOverFade > 1.0f) {
+      if (!fading && soundBank.music) musicVolumeBeforeFade = soundBank.music->Volume();
       float level = 2.0f - gameOverFade;
       gameWindow->SetFade(level);
       if (soundBank.music) soundBank.music->SetVolume(static_cast<int>(level * 100.0f));
@@ -191,6 +196,12 @@ void GameRun() {
     WaveBannerDraw(spritesPicture, GameState.waveTimer);
 
     if (GameState.lives > 0) {
+      // A life regained during the fade-out must not leave the rest of the
+      // game dark and silent: the sequence is dropped entirely.
+      if (gameOverFade > 1.0f) {
+        gameWindow->SetFade(1.0f);
+        if (soundBank.music) soundBank.music->SetVolume(musicVolumeBeforeFade);
+      }
       gameOverZoom = 0.0f;
       gameOverFade = 0.0f;
     } else {

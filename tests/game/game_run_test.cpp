@@ -1,0 +1,204 @@
+// Whole games run in-process: a hook in the window's message dispatch sees
+// every flipped frame and plays the part of the player and of the aliens.
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "game/game.h"
+#include "game/game_state.h"
+#include "game_fixture.h"
+#include "kit/graphics.h"
+#include "kit/input.h"
+#include "kit/input_state.h"
+#include "kit/sound.h"
+#include "kit/window_state.h"
+#include "shell/entry.h"
+#include "shell/profile.h"
+#include "shell/sound_bank.h"
+
+namespace {
+
+struct FlippedFrame {
+  float fade;      // applied at this flip
+  int lives;
+  float waveTimer;
+  int musicVolume;
+  int32_t topScore;
+};
+
+std::function<void(int)> onFlip;
+std::vector<FlippedFrame> flipped;
+
+// Runs inside FlipFrame after each flip and queues the next call.
+bool FlipHook(const KitEvent &) {
+  flipped.push_back({windowState.fade, GameState.lives, GameState.waveTimer,
+                     soundBank.music ? soundBank.music->Volume() : -1, profile.scores[0]});
+  if (onFlip) onFlip(int(flipped.size()) - 1);
+  EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
+  return true;
+}
+
+class GameRunTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    gameWindow = Window();
+    if (!soundBank.music) soundBank.music = new SoundClip;
+    soundBank.music->SetVolume(80);
+    std::memset(&profile, 0, sizeof profile);
+    for (int row = 0; row <= kHighScoreRows; row++) profile.scores[row] = 1000 - 100 * row;
+    lastInsertedRow = -1;
+    flipped.clear();
+  }
+
+  // Plays one game; `hook` runs after each flip with the frame's number.
+  void Play(std::function<void(int)> hook) {
+    onFlip = std::move(hook);
+    windowState.quitRequested = false;
+    EventQueueClear();
+    EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
+    Window()->SetEventCallback(FlipHook);
+    GameRun();
+    Window()->SetEventCallback(nullptr);
+    EventQueueClear();
+    Hold({});
+    onFlip = nullptr;
+  }
+
+  static int CountRowsWith(int32_t score) {
+    int n = 0;
+    for (int row = 0; row < kHighScoreRows; row++) n += profile.scores[row] == score;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(GameRunTest, GameOverSequenceFadesOutThenEntersTheScoreOnce) {
+  Play([](int frame) {
+    if (frame == 0) {
+      GameState.lives = 0;
+      GameState.score = 5000;
+    }
+  });
+  // Frame 0 played; the sequence runs from frame 1: 101 frames of the sign
+  // zooming in, 200 standing, 200 fading to black.
+  ASSERT_GT(flipped.size(), 400u);
+  const FlippedFrame &last = flipped.back();
+  EXPECT_EQ(last.fade, 0.0f);
+  EXPECT_EQ(last.musicVolume, 0);
+  // The score was entered after the black frame had been flipped, once.
+  EXPECT_EQ(last.topScore, 1000);
+  EXPECT_EQ(CountRowsWith(5000), 1);
+  EXPECT_EQ(lastInsertedRow, 0);
+  EXPECT_EQ(profile.scores[0], 5000);
+
+  // The fade is 1 until the last 200 frames, then falls by 0.005 a frame,
+  // the music with it.
+  int fading = 0;
+  for (size_t i = 1; i < flipped.size(); i++) {
+    EXPECT_LE(flipped[i].fade, flipped[i - 1].fade);
+    if (flipped[i].fade < 1.0f) fading++;
+  }
+  EXPECT_NEAR(fading, 200, 1);
+  EXPECT_NEAR(double(flipped.size()), 1 + 101 + 400, 2);
+  const FlippedFrame &halfway = flipped[flipped.size() - 101];
+  EXPECT_NEAR(halfway.fade, 0.5f, 0.01f);
+  EXPECT_EQ(halfway.musicVolume, int(halfway.fade * 100.0f));
+
+  // The wave timer kept falling through the sequence.
+  EXPECT_LT(last.waveTimer, flipped[1].waveTimer - 20.0f);
+  // GameRun hands back the screen as it found it.
+  EXPECT_EQ(windowState.fade, 1.0f);
+  EXPECT_EQ(spritesPicture, nullptr);
+  EXPECT_EQ(backdropPictures[0], nullptr);
+  EXPECT_EQ(backdropPictures[1], nullptr);
+}
+
+TEST_F(GameRunTest, EscapeDuringGameOverLeavesAtOnceWithoutAScore) {
+  Play([](int frame) {
+    if (frame == 0) {
+      GameState.lives = 0;
+      GameState.score = 5000;
+    }
+    if (frame == 350) Hold({kKeyEscape});
+  });
+  // The Escape frame itself is never flipped.
+  EXPECT_EQ(flipped.size(), 351u);
+  EXPECT_LT(flipped.back().fade, 1.0f);
+  EXPECT_EQ(windowState.fade, 1.0f);
+  EXPECT_EQ(CountRowsWith(5000), 0);
+  EXPECT_EQ(lastInsertedRow, -1);
+}
+
+TEST_F(GameRunTest, ClosingTheWindowEndsTheGameAfterThatFlip) {
+  Play([](int frame) {
+    GameState.score = 5000;
+    if (frame == 30) Window()->Terminate();
+  });
+  EXPECT_EQ(flipped.size(), 31u);
+  EXPECT_EQ(CountRowsWith(5000), 0);
+}
+
+TEST_F(GameRunTest, LifeRegainedDuringGameOverDropsTheSequence) {
+  // Regained while the sign stands: the next loss starts from the zoom again,
+  // so the fade can begin no sooner than 300 frames after it.
+  Play([](int frame) {
+    if (frame == 0) GameState.lives = 0;
+    if (frame == 250) GameState.lives = 1;  // an extra-life shell taken in time
+    if (frame == 260) GameState.lives = 0;
+    if (frame == 2000) Window()->Terminate();
+  });
+  ASSERT_GT(flipped.size(), 700u);
+  for (int frame = 200; frame < 261 + 295; frame++) {
+    ASSERT_EQ(flipped[frame].fade, 1.0f) << frame;
+  }
+  EXPECT_EQ(flipped.back().fade, 0.0f);
+  EXPECT_NEAR(double(flipped.size()), 261 + 501, 2);
+}
+
+TEST_F(GameRunTest, LifeRegainedDuringTheFadeBringsScreenAndMusicBack) {
+  Play([](int frame) {
+    if (frame == 0) GameState.lives = 0;
+    if (frame == 400) GameState.lives = 1;
+    if (frame == 420) Window()->Terminate();
+  });
+  ASSERT_EQ(flipped.size(), 421u);
+  EXPECT_LT(flipped[400].fade, 0.6f);
+  EXPECT_LT(flipped[400].musicVolume, 60);
+  for (int frame = 401; frame <= 420; frame++) {
+    EXPECT_EQ(flipped[frame].fade, 1.0f) << frame;
+    EXPECT_EQ(flipped[frame].musicVolume, 80) << frame;
+  }
+}
+
+TEST_F(GameRunTest, SetUpResetsTheGame) {
+  GameState.score = 77;
+  GameState.lives = 2;
+  GameState.heroSpeed = 3;
+  GameState.backdropIndex = 1;
+  GameState.kindRow = 5;
+  lifeBonusValue = 150;
+  std::vector<GameStateRecord> seen;
+  Play([&seen](int frame) {
+    seen.push_back(GameState);
+    if (frame == 0) Hold({kKeyEscape});
+  });
+  ASSERT_EQ(seen.size(), 1u);
+  const GameStateRecord &s = seen[0];
+  EXPECT_EQ(s.score, 0);
+  EXPECT_EQ(s.wave, 1);
+  EXPECT_EQ(s.lives, 10);
+  EXPECT_FLOAT_EQ(s.waveTimer, 99.95f);
+  EXPECT_EQ(s.backdropIndex, 0);
+  EXPECT_EQ(s.heroSpeed, 2.0f);
+  EXPECT_EQ(s.shotPower, 1.0f);
+  EXPECT_EQ(s.fireDelay, 15);
+  EXPECT_EQ(s.nextShellScore, 100);
+  EXPECT_EQ(s.shellScoreStep, 50);
+  EXPECT_EQ(s.speedBonusValue, 50);
+  EXPECT_EQ(s.kindRow, 0);
+  EXPECT_EQ(s.fireOdds, 200);
+  // The extra-life counter belongs to the run, not the game.
+  EXPECT_EQ(lifeBonusValue, 150);
+}

@@ -1,0 +1,59 @@
+// Drawing helpers shared by the generator's pictures (art_menu.cpp,
+// art_sprites.cpp, art_backgrounds.cpp) and the paint entry points that
+// main.cpp calls. Every element is painted in its own coordinates, clipped to
+// its ink rectangle of atlas.h.
+#pragma once
+
+#include "atlas.h"
+
+#include <cairo.h>
+
+struct Rgb {
+  double r, g, b;
+};
+
+// An element painter: draws the element in local coordinates 0..w, 0..h.
+// arg is the painter's own parameter (a kind, a digit, a label).
+typedef void (*ElementPainter)(cairo_t *cr, double w, double h, int arg);
+
+struct ElementArt {
+  AtlasId id;
+  ElementPainter paint;
+  int arg;
+};
+
+// Paints each listed element into its picture, clipped to its ink rectangle.
+void PaintElements(cairo_surface_t *surface, const ElementArt *arts, int count);
+
+// The pictures, each into a fresh ARGB32 surface of the atlas size.
+void PaintMenuPicture(cairo_surface_t *surface);
+void PaintSpritesPicture(cairo_surface_t *surface);
+void PaintBackground(cairo_surface_t *surface, int which);  // 0 or 1
+
+// Mixes a colour toward white by t (0..1).
+Rgb Whiter(Rgb c, double t);
+void SetColour(cairo_t *cr, Rgb c, double alpha);
+// Strokes the current path as a neon line: wide faint halo, brighter body,
+// near-white core of width coreWidth. Keeps the path.
+void GlowStroke(cairo_t *cr, Rgb c, double coreWidth, double haloWidth);
+// Fills the current path faintly in the colour. Keeps the path.
+void SoftFill(cairo_t *cr, Rgb c, double alpha);
+// A bright round node: solid near-white centre in the colour with a halo.
+void GlowDot(cairo_t *cr, double x, double y, double radius, Rgb c);
+
+// The bold face of every title and label.
+void UseBoldFace(cairo_t *cr, double size);
+// Adds the text's outline to the path so that its ink box is centred in
+// (x, y, w, h) (fit: scaled down to fit when it is too large).
+void TextPathCentred(cairo_t *cr, const char *text, double x, double y, double w, double h);
+// The same, ink box left edge at x, vertically centred.
+void TextPathLeft(cairo_t *cr, const char *text, double x, double y, double h, double maxW);
+
+// A 5 by 7 pixel face for the smallest labels, cell by cell, from (x, y).
+// Returns the width drawn.
+int PixelText(cairo_t *cr, const char *text, double x, double y, double cell);
+int PixelTextWidth(const char *text);
+
+// Adds the text's outline to the path, its ink box stretched to fill
+// (x, y, w, h): scaled to the height, and narrowed when it is too wide.
+void TextPathFill(cairo_t *cr, const char *text, double x, double y, double w, double h);

@@ -1,0 +1,155 @@
+#include "art.h"
+
+#include <cstring>
+
+void PaintElements(cairo_surface_t *surface, const ElementArt *arts, int count) {
+  cairo_t *cr = cairo_create(surface);
+  for (int i = 0; i < count; i++) {
+    const AtlasElement &e = kAtlas[arts[i].id];
+    cairo_save(cr);
+    cairo_rectangle(cr, e.ink.x1, e.ink.y1, e.ink.x2 - e.ink.x1, e.ink.y2 - e.ink.y1);
+    cairo_clip(cr);
+    cairo_translate(cr, e.rect.x1, e.rect.y1);
+    cairo_new_path(cr);
+    arts[i].paint(cr, e.rect.x2 - e.rect.x1, e.rect.y2 - e.rect.y1, arts[i].arg);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+}
+
+Rgb Whiter(Rgb c, double t) {
+  return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t};
+}
+
+void SetColour(cairo_t *cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+void GlowStroke(cairo_t *cr, Rgb c, double coreWidth, double haloWidth) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // Halo rings from wide and faint to narrow and strong.
+  const int rings = 3;
+  for (int i = 0; i < rings; i++) {
+    const double t = (double)i / rings;
+    cairo_set_line_width(cr, haloWidth - (haloWidth - coreWidth * 1.8) * t);
+    SetColour(cr, c, 0.10 + 0.12 * i);
+    cairo_stroke_preserve(cr);
+  }
+  cairo_set_line_width(cr, coreWidth * 1.6);
+  SetColour(cr, c, 0.85);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, coreWidth);
+  SetColour(cr, Whiter(c, 0.65), 1.0);
+  cairo_stroke_preserve(cr);
+}
+
+void SoftFill(cairo_t *cr, Rgb c, double alpha) {
+  SetColour(cr, c, alpha);
+  cairo_fill_preserve(cr);
+}
+
+void GlowDot(cairo_t *cr, double x, double y, double radius, Rgb c) {
+  cairo_pattern_t *halo = cairo_pattern_create_radial(x, y, 0, x, y, radius * 2.2);
+  cairo_pattern_add_color_stop_rgba(halo, 0, c.r, c.g, c.b, 0.7);
+  cairo_pattern_add_color_stop_rgba(halo, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, halo);
+  cairo_arc(cr, x, y, radius * 2.2, 0, 6.283185307);
+  cairo_fill(cr);
+  cairo_pattern_destroy(halo);
+  SetColour(cr, Whiter(c, 0.45), 1);
+  cairo_arc(cr, x, y, radius, 0, 6.283185307);
+  cairo_fill(cr);
+}
+
+void UseBoldFace(cairo_t *cr, double size) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, size);
+}
+
+// Sets the font size that makes the text's ink fit w by h, and returns its extents.
+static cairo_text_extents_t FitFont(cairo_t *cr, const char *text, double w, double h) {
+  UseBoldFace(cr, 100);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, text, &ext);
+  double scale = h / ext.height;
+  if (w > 0 && ext.width * scale > w) scale = w / ext.width;
+  UseBoldFace(cr, 100 * scale);
+  cairo_text_extents(cr, text, &ext);
+  return ext;
+}
+
+void TextPathCentred(cairo_t *cr, const char *text, double x, double y, double w, double h) {
+  const cairo_text_extents_t ext = FitFont(cr, text, w, h);
+  cairo_move_to(cr, x + (w - ext.width) / 2 - ext.x_bearing, y + (h - ext.height) / 2 - ext.y_bearing);
+  cairo_text_path(cr, text);
+}
+
+void TextPathLeft(cairo_t *cr, const char *text, double x, double y, double h, double maxW) {
+  const cairo_text_extents_t ext = FitFont(cr, text, maxW, h);
+  cairo_move_to(cr, x - ext.x_bearing, y + (h - ext.height) / 2 - ext.y_bearing);
+  cairo_text_path(cr, text);
+}
+
+// 5 by 7 glyphs, one byte a row, bit 4 the left column.
+struct PixelGlyph {
+  char c;
+  unsigned char rows[7];
+};
+
+static const PixelGlyph kPixelGlyphs[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
+    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
+    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+};
+
+static const PixelGlyph *FindPixelGlyph(char c) {
+  for (const PixelGlyph &g : kPixelGlyphs)
+    if (g.c == c) return &g;
+  return nullptr;
+}
+
+int PixelTextWidth(const char *text) {
+  const int n = (int)std::strlen(text);
+  return n > 0 ? n * 6 - 1 : 0;
+}
+
+int PixelText(cairo_t *cr, const char *text, double x, double y, double cell) {
+  double pen = x;
+  for (const char *p = text; *p; p++) {
+    const PixelGlyph *g = FindPixelGlyph(*p);
+    if (g)
+      for (int row = 0; row < 7; row++)
+        for (int col = 0; col < 5; col++)
+          if (g->rows[row] & (0x10 >> col))
+            cairo_rectangle(cr, pen + col * cell, y + row * cell, cell, cell);
+    pen += 6 * cell;
+  }
+  cairo_fill(cr);
+  return PixelTextWidth(text);
+}
+
+void TextPathFill(cairo_t *cr, const char *text, double x, double y, double w, double h) {
+  UseBoldFace(cr, 100);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, text, &ext);
+  const double sy = h / ext.height;
+  double sx = sy;
+  if (ext.width * sx > w) sx = w / ext.width;
+  cairo_save(cr);
+  cairo_translate(cr, x + (w - ext.width * sx) / 2, y);
+  cairo_scale(cr, sx, sy);
+  cairo_move_to(cr, -ext.x_bearing, -ext.y_bearing);
+  cairo_text_path(cr, text);
+  cairo_restore(cr);
+}

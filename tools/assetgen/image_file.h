@@ -1,0 +1,10 @@
+// Writing the generator's pictures: the game's TGA files and the contact
+// sheet's PNG. Called by main.cpp and contact_sheet.cpp.
+#pragma once
+
+#include <cairo.h>
+#include <string>
+
+// Writes an ARGB32 cairo surface as an uncompressed 32-bit TGA (type 2),
+// top-left origin, with straight (not premultiplied) alpha. False on failure.
+bool WriteTga(const std::string &path, cairo_surface_t *surface);

@@ -41,6 +41,11 @@ static const StateField gameStateFields[] = {
     INT_FIELD(kindRow),
 };
 
+// Every field of the record is 4 bytes: a field added to GameState and not
+// to the table above stops the build here.
+static_assert(sizeof(gameStateFields) / sizeof(gameStateFields[0]) * 4 == sizeof(GameStateRecord),
+              "every GameState field has a trace entry");
+
 template <typename T, size_t N>
 static int CountActive(const T (&pool)[N]) {
   int live = 0;

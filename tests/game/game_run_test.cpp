@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "aliens/alien.h"
+#include "aliens/alien_shots.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game_fixture.h"
@@ -145,7 +147,11 @@ TEST_F(GameRunTest, LifeRegainedDuringGameOverDropsTheSequence) {
   // so the fade can begin no sooner than 300 frames after it.
   Play([](int frame) {
     if (frame == 0) GameState.lives = 0;
-    if (frame == 250) GameState.lives = 1;  // an extra-life shell taken in time
+    if (frame >= 250 && frame < 260) {
+      for (Alien &alien : AlienPool) alien.active = 0;
+      for (AlienShot &shot : AlienShotPool) shot.active = 0;
+      GameState.lives = 1;  // an extra-life shell taken in time
+    }
     if (frame == 260) GameState.lives = 0;
     if (frame == 2000) Window()->Terminate();
   });
@@ -160,7 +166,12 @@ TEST_F(GameRunTest, LifeRegainedDuringGameOverDropsTheSequence) {
 TEST_F(GameRunTest, LifeRegainedDuringTheFadeBringsScreenAndMusicBack) {
   Play([](int frame) {
     if (frame == 0) GameState.lives = 0;
-    if (frame == 400) GameState.lives = 1;
+    if (frame >= 400) {
+      // One life back, and no alien left to take it again.
+      for (Alien &alien : AlienPool) alien.active = 0;
+      for (AlienShot &shot : AlienShotPool) shot.active = 0;
+      GameState.lives = 1;
+    }
     if (frame == 420) Window()->Terminate();
   });
   ASSERT_EQ(flipped.size(), 421u);

@@ -146,8 +146,12 @@ TEST_P(Faults, MenuAndGameRunAndTheProgramEndsCleanly) {
   // only runs with an intact sprites file can show it.
   bool spritesIntact = fs::exists(in.root / "data" / "sprites.tga") &&
                        c.name != "Noise_sprites_tga" && c.name != "Truncated_sprites_tga";
-  if (spritesIntact) EXPECT_TRUE(played) << "no game frame in the trace";
-  if (c.profileKept) EXPECT_EQ(ReadBytes(in.profile), profileBefore) << "the old profile changed";
+  if (spritesIntact) {
+    EXPECT_TRUE(played) << "no game frame in the trace";
+  }
+  if (c.profileKept) {
+    EXPECT_EQ(ReadBytes(in.profile), profileBefore) << "the old profile changed";
+  }
 
   chmod(in.profile.parent_path().c_str(), 0755);
   std::error_code ignored;

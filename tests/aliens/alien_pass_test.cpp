@@ -153,7 +153,13 @@ TEST_F(AliensTest, SeveralContactsInOneFrameCostALifeEachDownToZero) {
   EXPECT_EQ(AlienPool[1].active, 0);
   EXPECT_EQ(AlienPool[2].active, 1) << "spared once the lives are gone";
   EXPECT_EQ(AlienPool[3].active, 1);
-  EXPECT_EQ(OpsOfKind(kOpXform).size(), 4u) << "the rammers are drawn in their last frame";
+  // Drifter sprites, apart from the chips of the two bursts.
+  auto driftersDrawn = [] {
+    int n = 0;
+    for (const DrawOp &op : OpsOfKind(kOpXform)) n += op.rect[1] == 83 && op.rect[3] == 161;
+    return n;
+  };
+  EXPECT_EQ(driftersDrawn(), 4) << "the rammers are drawn in their last frame";
 
   // From now on they move and are drawn but never touch the ship.
   for (int frame = 0; frame < 5; frame++) {
@@ -161,9 +167,7 @@ TEST_F(AliensTest, SeveralContactsInOneFrameCostALifeEachDownToZero) {
     AlienPass(Sprites());
     EXPECT_EQ(GameState.lives, 0);
     EXPECT_EQ(LiveAliens(), 2);
-    int aliensDrawn = 0;
-    for (const DrawOp &op : OpsOfKind(kOpXform)) aliensDrawn += op.rect[1] == 83;
-    EXPECT_EQ(aliensDrawn, 2);
+    EXPECT_EQ(driftersDrawn(), 2);
   }
 }
 

@@ -28,6 +28,7 @@ KGraphic *AliensTest::Sprites() {
 
 void AliensTest::SetUp() {
   KGraphic *picture = Sprites();
+  ASSERT_GT(picture->width, 0) << "data/sprites.tga did not load";
   picture->SetAlphaBlend(true);
   picture->SetSmoothing(false);
 

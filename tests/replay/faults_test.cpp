@@ -116,6 +116,8 @@ static std::vector<FaultCase> FaultCases() {
   return cases;
 }
 
+static void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
+
 class Faults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(Faults, MenuAndGameRunAndTheProgramEndsCleanly) {

@@ -25,6 +25,10 @@
 
 static std::atomic<long> allocations{0};
 
+// malloc and free behind the counting operators; GCC cannot pair them up
+// with the replaced operators and warns of a mismatch that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void *operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void *p = std::malloc(size ? size : 1)) return p;
@@ -33,8 +37,8 @@ void *operator new(std::size_t size) {
 void *operator new[](std::size_t size) { return operator new(size); }
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void *p, std::size_t) noexcept { operator delete(p); }
 
 static GameWindow *window;
 static KGraphic *sprites;

@@ -28,6 +28,8 @@ struct Square {
 };
 
 // The warp-in stars' outer squares: four green lines at half opacity each.
+// Their corners lie 1.57 radians apart, not a true quarter turn, so the mean
+// of the corners misses the star's centre by a fraction of a pixel.
 std::vector<Square> StarSquares(const json &frame) {
   std::vector<std::vector<float>> corners;
   for (const json &op : frame["ops"]) {
@@ -38,7 +40,10 @@ std::vector<Square> StarSquares(const json &frame) {
   std::vector<Square> squares;
   for (size_t i = 0; i + 3 < corners.size(); i += 4) {
     Square s{0, 0, 0};
-    for (size_t k = 0; k < 4; k++) s.centreX += corners[i + k][0] / 4, s.centreY += corners[i + k][1] / 4;
+    for (size_t k = 0; k < 4; k++) {
+      s.centreX += corners[i + k][0] / 4;
+      s.centreY += corners[i + k][1] / 4;
+    }
     s.radius = std::hypot(corners[i][0] - s.centreX, corners[i][1] - s.centreY);
     squares.push_back(s);
   }
@@ -51,7 +56,8 @@ int WaveOneAlienSprites(const json &frame) {
   for (const json &op : frame["ops"]) {
     if (op.value("op", "") != "xform" || op.value("pic", "") != "sprites.tga") continue;
     const std::vector<float> src = op["src"].get<std::vector<float>>();
-    count += src == std::vector<float>{182, 0, 228, 47} || src == std::vector<float>{182, 83, 228, 130};
+    count += src == std::vector<float>{182, 0, 228, 47} ||
+             src == std::vector<float>{182, 83, 228, 130};
   }
   return count;
 }
@@ -78,14 +84,14 @@ TEST(AliensReplay, FirstAlienWarpsInSixtyFramesIntoTheGame) {
   // 73 frames of a star shrinking about one centre, radius (1 - progress) x 120.
   const std::vector<Square> first = StarSquares(run.frames[game + 61]);
   ASSERT_EQ(first.size(), 1u);
-  EXPECT_NEAR(first[0].radius, 118.8f, 0.01f);
+  EXPECT_NEAR(first[0].radius, 118.8f, 0.25f);
   for (int k = 1; k <= 73; k++) {
     const json &frame = run.frames[game + 60 + k];
     bool found = false;
     for (const Square &s : StarSquares(frame)) {
-      found |= std::fabs(s.centreX - first[0].centreX) < 0.01f &&
-               std::fabs(s.centreY - first[0].centreY) < 0.01f &&
-               std::fabs(s.radius - (1 - 0.01f * k) * 120) < 0.01f;
+      found |= std::fabs(s.centreX - first[0].centreX) < 0.25f &&
+               std::fabs(s.centreY - first[0].centreY) < 0.25f &&
+               std::fabs(s.radius - (1 - 0.01f * k) * 120) < 0.25f;
     }
     EXPECT_TRUE(found) << "star frame " << k;
     EXPECT_EQ(WaveOneAlienSprites(frame), 0) << "no alien is drawn while the first warps in";
@@ -94,8 +100,8 @@ TEST(AliensReplay, FirstAlienWarpsInSixtyFramesIntoTheGame) {
   // The frame that ends the warp-in shows neither; the alien appears after it.
   const json &end = run.frames[game + 134];
   for (const Square &s : StarSquares(end)) {
-    EXPECT_FALSE(std::fabs(s.centreX - first[0].centreX) < 0.01f &&
-                 std::fabs(s.centreY - first[0].centreY) < 0.01f && s.radius < 33.0f);
+    EXPECT_FALSE(std::fabs(s.centreX - first[0].centreX) < 0.25f &&
+                 std::fabs(s.centreY - first[0].centreY) < 0.25f && s.radius < 33.0f);
   }
   EXPECT_EQ(WaveOneAlienSprites(end), 0);
   EXPECT_EQ(WaveOneAlienSprites(run.frames[game + 135]), 1);

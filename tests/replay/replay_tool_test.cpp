@@ -78,6 +78,12 @@ TEST_F(HeadlessScript, KeysTakeEffectAtTheirFrameAndQueueOnePressEach) {
   std::vector<std::pair<int, int>> want = {
       {1, kKeyLeft}, {3, kKeyEnter}, {7, kKeyUp}, {8, kKeyDown}};
   EXPECT_EQ(dispatched, want);
+
+  // A key pressed again in the frame a tap lets go of stays held, whatever
+  // the order of the lines.
+  Start("2 down Space\n1 tap Space\n");
+  Flip(2);
+  EXPECT_TRUE(Input::IsKeyDown(kKeySpace));
 }
 
 TEST_F(HeadlessScript, MouseButtonAndCloseBox) {

@@ -28,7 +28,7 @@ enum ScriptKind : uint8_t {
 
 struct ScriptCommand {
   int frame;
-  int line;       // for a stable order inside a frame
+  int line;       // order inside a frame; 0 for the release half of a tap
   uint8_t kind;   // ScriptKind
   bool taken;     // already applied out of turn (a release taken by a key wait)
   int64_t a, b;   // key, or mouse x and y, or clock value
@@ -121,6 +121,9 @@ static bool ParseLine(const std::string &text, int line, const char **reason) {
       ScriptCommand up = c;
       up.frame++;
       up.kind = kCmdKeyUp;
+      // The release belongs to the tap of the frame before: a command
+      // written for this frame comes after it and wins.
+      up.line = 0;
       commands.push_back(up);
     }
     return true;
@@ -170,7 +173,9 @@ int HeadlessLoadScript(const char *text) {
     c = *end ? end + 1 : end;
   }
   std::stable_sort(commands.begin(), commands.end(),
-                   [](const ScriptCommand &x, const ScriptCommand &y) { return x.frame < y.frame; });
+                   [](const ScriptCommand &x, const ScriptCommand &y) {
+                     return x.frame != y.frame ? x.frame < y.frame : x.line < y.line;
+                   });
   return skipped;
 }
 

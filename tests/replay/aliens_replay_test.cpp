@@ -129,4 +129,39 @@ TEST(AliensReplay, SameScriptPlaysTheSameGame) {
   EXPECT_GT(maxAliens, 1) << "the game spawned aliens to compare";
 }
 
+TEST(AliensReplay, IdleShipIsWornDownAndTheAliensPlayOn) {
+  ReplayOptions options;
+  options.frames = 3200;
+  ReplayRun run = RunReplay(kStartGame, options);
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  const int game = FirstGameFrame(run);
+  ASSERT_GT(game, 0);
+
+  int lives = 10, lostAt = -1, losses = 0;
+  for (int f = game; f < int(run.frames.size()) && run.frames[f]["screen"] == "game"; f++) {
+    const json &state = run.frames[f]["state"];
+    const int now = state["lives"];
+    ASSERT_GE(now, 0);
+    ASSERT_LE(now, lives) << "frame " << f - game << ": no shells in this game";
+    if (now < lives) {
+      // A shot or a rammer took it this frame and set the ship's flash.
+      EXPECT_EQ(state["hitFlash"], 1.0f) << "frame " << f - game;
+      losses += lives - now;
+    }
+    lives = now;
+    if (now == 0 && lostAt < 0) lostAt = f;
+  }
+  ASSERT_GT(lostAt, 0) << "ten lives outlast " << run.frames.size() << " frames";
+  EXPECT_EQ(losses, 10);
+  // The game-over sequence keeps the aliens on the field, without shooting.
+  const json &later = run.frames[lostAt + 100]["state"];
+  EXPECT_GT(later["aliens"].get<int>(), 0);
+  for (int f = lostAt + 1; f <= lostAt + 400; f++) {
+    EXPECT_EQ(run.frames[f]["state"]["lives"], 0);
+    ASSERT_LE(run.frames[f]["state"]["alienShots"].get<int>(),
+              run.frames[f - 1]["state"]["alienShots"].get<int>())
+        << "no alien fires after the last life";
+  }
+}
+
 }  // namespace

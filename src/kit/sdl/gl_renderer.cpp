@@ -45,6 +45,9 @@ struct GlState {
   GLuint white;         // 1x1 white texture of fills, lines and the fade
   GLuint bound;         // texture bound to unit 0
   int blend;            // DrawBlend in force, -1 unknown
+  bool viewSet;         // the projection and viewport below are in force
+  Viewport view;
+  int viewDrawableHeight;
 };
 static GlState gl;
 
@@ -161,6 +164,14 @@ void GlRendererShutdown() {
 void GlRendererResetView() {
   if (!gl.ready) return;
   const Viewport &v = sdlWindow.viewport;
+  // Nothing else touches the matrices: a view that is already set stays.
+  if (gl.viewSet && gl.view.x == v.x && gl.view.y == v.y && gl.view.size == v.size &&
+      gl.viewDrawableHeight == sdlWindow.drawableHeight) {
+    return;
+  }
+  gl.viewSet = true;
+  gl.view = v;
+  gl.viewDrawableHeight = sdlWindow.drawableHeight;
   glViewport(v.x, sdlWindow.drawableHeight - v.y - v.size, v.size, v.size);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

@@ -145,8 +145,15 @@ void SdlHandleEvent(const SDL_Event &e) {
 
 void SdlPumpEvents() {
   if (!sdlWindow.window) return;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) SdlHandleEvent(e);
+  // Peeked rather than polled: SDL_PollEvent stops at a marker that an
+  // earlier SDL_WaitEventTimeout leaves behind, which would hold this
+  // frame's events back until the next flip.
+  SDL_PumpEvents();
+  static SDL_Event batch[64];
+  int count;
+  while ((count = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+    for (int i = 0; i < count; i++) SdlHandleEvent(batch[i]);
+  }
 }
 
 void SdlDispatchMessage() {

@@ -1,0 +1,487 @@
+// The SDL kit on SDL's offscreen video driver (Mesa through EGL): what the
+// GL renderer puts in the frame, read back pixel by pixel, how it batches,
+// and how SDL events reach the key state and the window's messages.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "kit/backend.h"
+#include "kit/draw_list.h"
+#include "kit/graphics.h"
+#include "kit/input.h"
+#include "kit/input_state.h"
+#include "kit/sdl/gl_renderer.h"
+#include "kit/sdl/sdl_window.h"
+#include "kit/window_state.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+GameWindow *OpenWindow() {
+  static GameWindow *window = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    GameWindow *w = new GameWindow();
+    return w->Create(480, 480, 16, true, "Quilbara") ? w : nullptr;
+  }();
+  return window;
+}
+
+// A picture made straight from pixels, rows from the top.
+struct Picture {
+  KGraphic graphic;
+  Picture(int width, int height, const std::vector<uint8_t> &rgba) {
+    graphic.texture = BackendTextureCreate(rgba.data(), width, height, "test");
+    graphic.width = width;
+    graphic.height = height;
+  }
+};
+
+// One pixel of the picture drawn so far (before the flip), top-left origin.
+Rgb PixelAt(int x, int y) {
+  BackendFlushDraws();
+  uint8_t p[4] = {};
+  glReadPixels(x, 479 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return Rgb{p[0], p[1], p[2]};
+}
+
+void Clear(float r, float g, float b) { KGraphic::FillRect(0, 0, 480, 480, r, g, b, 1.0f); }
+
+#define EXPECT_RGB_NEAR(actual, er, eg, eb, tolerance)                                     \
+  do {                                                                                      \
+    Rgb a_ = (actual);                                                                      \
+    EXPECT_NEAR(a_.r, (er), (tolerance));                                                   \
+    EXPECT_NEAR(a_.g, (eg), (tolerance));                                                   \
+    EXPECT_NEAR(a_.b, (eb), (tolerance));                                                   \
+  } while (0)
+
+class SdlKit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = OpenWindow();
+    ASSERT_NE(window, nullptr) << "no OpenGL context on the offscreen driver";
+    window->ResetView();
+    drawList.count = 0;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SdlInputReset();
+    windowState.callback = nullptr;
+    windowState.quitRequested = false;
+    windowState.fade = 1.0f;
+    sdlWindow.focused = true;
+    sdlWindow.minimized = false;
+  }
+  void TearDown() override {
+    BackendFlushDraws();
+    GlRendererEndFrame();
+    windowState.callback = nullptr;
+  }
+  GameWindow *window = nullptr;
+};
+
+// A 2 by 2 picture with a colour in each corner: top-left red, top-right
+// green, bottom-left blue, bottom-right white.
+std::vector<uint8_t> Corners() {
+  return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+}
+
+TEST_F(SdlKit, PicturesLandTheRightWayRoundAndMirrored) {
+  Picture picture(2, 2, Corners());
+  Clear(0, 0, 0);
+  picture.graphic.DrawRegion(0, 0, 2, 2, 10, 10, false, false);
+  picture.graphic.DrawRegion(0, 0, 2, 2, 20, 10, true, false);
+  picture.graphic.DrawRegion(0, 0, 2, 2, 30, 10, false, true);
+  struct Case {
+    int x, y;
+    Rgb want;
+  } cases[] = {
+      {10, 10, {255, 0, 0}}, {11, 10, {0, 255, 0}}, {10, 11, {0, 0, 255}}, {11, 11, {255, 255, 255}},
+      // flipX: right column first
+      {20, 10, {0, 255, 0}}, {21, 10, {255, 0, 0}},
+      // flipY: bottom row first
+      {30, 10, {0, 0, 255}}, {30, 11, {255, 0, 0}},
+      // nothing drawn beside the pictures
+      {12, 10, {0, 0, 0}}, {10, 12, {0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    Rgb got = PixelAt(c.x, c.y);
+    EXPECT_EQ(got.r, c.want.r) << c.x << "," << c.y;
+    EXPECT_EQ(got.g, c.want.g) << c.x << "," << c.y;
+    EXPECT_EQ(got.b, c.want.b) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(SdlKit, BlendModesAndTint) {
+  // One texel of colour (200, 100, 40) at half alpha, over a (40, 80, 120) ground.
+  Picture picture(1, 1, {200, 100, 40, 128});
+  const float a = 128.0f / 255.0f;
+  struct Case {
+    const char *what;
+    bool alphaCall;  // DrawRegionAlpha, else the opaque DrawRegion
+    bool normal;     // the picture's mode
+    float tint[4];
+    Rgb want;
+  } cases[] = {
+      {"opaque ignores alpha", false, true, {1, 1, 1, 1}, {200, 100, 40}},
+      {"opaque ignores additive mode", false, false, {1, 1, 1, 1}, {200, 100, 40}},
+      {"normal", true, true, {1, 1, 1, 1},
+       {int(200 * a + 40 * (1 - a)), int(100 * a + 80 * (1 - a)), int(40 * a + 120 * (1 - a))}},
+      {"additive", true, false, {1, 1, 1, 1},
+       {int(40 + 200 * a), int(80 + 100 * a), int(120 + 40 * a)}},
+      {"tinted opaque", false, true, {0.5f, 1, 0, 1}, {100, 100, 0}},
+      {"tint alpha scales the blend", true, true, {1, 1, 1, 0},
+       {40, 80, 120}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear(40 / 255.0f, 80 / 255.0f, 120 / 255.0f);
+    picture.graphic.SetAlphaBlend(c.normal);
+    SetCurrentColor(c.tint[0], c.tint[1], c.tint[2], c.tint[3]);
+    if (c.alphaCall) {
+      picture.graphic.DrawRegionAlpha(0, 0, 1, 1, 50, 50, false, false);
+    } else {
+      picture.graphic.DrawRegion(0, 0, 1, 1, 50, 50, false, false);
+    }
+    SetCurrentColor(1, 1, 1, 1);
+    EXPECT_RGB_NEAR(PixelAt(50, 50), c.want.r, c.want.g, c.want.b, 2);
+  }
+}
+
+TEST_F(SdlKit, FilteringAndWrap) {
+  // Black and white side by side, stretched to 20 pixels.
+  Picture picture(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
+  KGraphic &g = picture.graphic;
+  auto stretch = [&](float sx2) {
+    g.DrawWarpedRegion(0, 0, sx2, 0, sx2, 1, 0, 1, 100, 100, 120, 100, 120, 101, 100, 101);
+  };
+  Clear(0.5f, 0, 0);
+  stretch(2);
+  // Nearest: only black and white, the change halfway.
+  EXPECT_EQ(PixelAt(104, 100).r, 0);
+  EXPECT_EQ(PixelAt(109, 100).r, 0);
+  EXPECT_EQ(PixelAt(110, 100).r, 255);
+  EXPECT_EQ(PixelAt(115, 100).r, 255);
+
+  g.SetSmoothing(true);
+  stretch(2);
+  int middle = PixelAt(110, 100).r;
+  EXPECT_GT(middle, 40);
+  EXPECT_LT(middle, 215);
+  g.SetSmoothing(false);
+
+  // Twice the picture across: clamped, the right half stays white; wrapped,
+  // it starts over with black.
+  stretch(4);
+  EXPECT_EQ(PixelAt(112, 100).r, 255);
+  EXPECT_EQ(PixelAt(117, 100).r, 255);
+  g.SetTextureRepeat(true);
+  stretch(4);
+  EXPECT_EQ(PixelAt(112, 100).r, 0);
+  EXPECT_EQ(PixelAt(117, 100).r, 255);
+}
+
+TEST_F(SdlKit, LinesAreOnePixelOnTheirRowAndFillsCoverTheirRectangle) {
+  Clear(0, 0, 0);
+  KGraphic::DrawLine(200, 300, 220, 300, 1, 1, 1, 1);
+  KGraphic::DrawLine(250, 300, 250, 320, 0, 1, 0, 1);
+  KGraphic::FillRect(300, 300, 310, 305, 0, 0, 1, 1);
+  EXPECT_EQ(PixelAt(205, 300).r, 255);
+  EXPECT_EQ(PixelAt(215, 300).r, 255);
+  EXPECT_EQ(PixelAt(205, 299).r, 0);
+  EXPECT_EQ(PixelAt(205, 301).r, 0);
+  EXPECT_EQ(PixelAt(250, 310).g, 255);
+  EXPECT_EQ(PixelAt(249, 310).g, 0);
+  EXPECT_EQ(PixelAt(251, 310).g, 0);
+  EXPECT_EQ(PixelAt(300, 300).b, 255);
+  EXPECT_EQ(PixelAt(309, 304).b, 255);
+  EXPECT_EQ(PixelAt(310, 304).b, 0);
+  EXPECT_EQ(PixelAt(309, 305).b, 0);
+}
+
+TEST_F(SdlKit, GrabbedScreenDrawsBackUprightAndOpaque) {
+  Clear(0, 0, 0);
+  KGraphic::FillRect(0, 0, 480, 240, 1, 0, 0, 1);
+  KGraphic::FillRect(0, 240, 480, 480, 0, 0, 1, 1);
+  KGraphic::FillRect(0, 0, 10, 10, 0, 1, 0, 0.5f);
+  KGraphic grab;
+  ASSERT_TRUE(grab.GrabScreen());
+  EXPECT_EQ(grab.width, 480);
+  EXPECT_EQ(grab.height, 480);
+
+  Clear(1, 1, 1);
+  grab.DrawRegionAlpha(0, 0, 480, 480, 0, 0, false, false);
+  EXPECT_RGB_NEAR(PixelAt(100, 100), 255, 0, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(100, 400), 0, 0, 255, 0);
+  EXPECT_RGB_NEAR(PixelAt(5, 5), 128, 128, 0, 2);
+  // A part of it, as the pause screen may draw.
+  Clear(1, 1, 1);
+  grab.DrawRegion(0, 230, 20, 250, 60, 60, false, false);
+  EXPECT_RGB_NEAR(PixelAt(60, 60), 255, 0, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(60, 79), 0, 0, 255, 0);
+}
+
+TEST_F(SdlKit, FadeDarkensTheWholePicture) {
+  Clear(1, 1, 1);
+  BackendFlushDraws();  // as the flip does: the frame first, then the fade
+  GlRendererDrawFade(0.75f);
+  EXPECT_RGB_NEAR(PixelAt(0, 0), 64, 64, 64, 2);
+  EXPECT_RGB_NEAR(PixelAt(479, 479), 64, 64, 64, 2);
+}
+
+TEST_F(SdlKit, DrawCallsOnlyWhenTheStateChanges) {
+  Picture a(2, 2, Corners());
+  Picture b(2, 2, Corners());
+  // Each letter one draw: a, b a quad of picture a or b; A picture a
+  // additive; s picture a smoothed; f a fill; l a line.
+  struct Case {
+    const char *steps;
+    int drawCalls;
+  } cases[] = {
+      {"aaaaaaaaaa", 1},   {"aaaaabbbbb", 2}, {"ababababab", 10}, {"aaAAaa", 3},
+      {"aasaa", 3},        {"ffff", 1},       {"afa", 3},         {"llll", 1},
+      {"lfl", 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.steps);
+    BackendFlushDraws();
+    GlRendererEndFrame();
+    for (const char *s = c.steps; *s; s++) {
+      KGraphic &g = *s == 'b' ? b.graphic : a.graphic;
+      g.SetAlphaBlend(*s != 'A');
+      g.SetSmoothing(*s == 's');
+      if (*s == 'f') {
+        KGraphic::FillRect(0, 0, 4, 4, 1, 1, 1, 1);
+      } else if (*s == 'l') {
+        KGraphic::DrawLine(0, 0, 4, 4, 1, 1, 1, 1);
+      } else {
+        g.DrawRegionAlpha(0, 0, 2, 2, 0, 0, false, false);
+      }
+    }
+    a.graphic.SetAlphaBlend(true);
+    a.graphic.SetSmoothing(false);
+    BackendFlushDraws();
+    GlRendererEndFrame();
+    EXPECT_EQ(glRendererStats.lastFrameDrawCalls, c.drawCalls);
+  }
+}
+
+// What the window's callback was handed, in order.
+std::vector<KitEvent> received;
+bool Record(const KitEvent &event) {
+  received.push_back(event);
+  return true;
+}
+
+void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode keycode, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = keycode;
+  SDL_PushEvent(&e);
+}
+
+void PushMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.windowID = SDL_GetWindowID(sdlWindow.window);
+  SDL_PushEvent(&e);
+}
+
+TEST_F(SdlKit, KeysByPositionOrByLetter) {
+  struct Case {
+    const char *what;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    int key;
+  } cases[] = {
+      {"arrow", SDL_SCANCODE_LEFT, SDLK_LEFT, kKeyLeft},
+      {"arrow", SDL_SCANCODE_DOWN, SDLK_DOWN, kKeyDown},
+      {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, kKeyEnter},
+      {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, kKeyEnter},
+      {"left Ctrl", SDL_SCANCODE_LCTRL, SDLK_LCTRL, kKeyLCtrl},
+      {"right Ctrl is no key of ours", SDL_SCANCODE_RCTRL, SDLK_RCTRL, kKeyNone},
+      {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, kKeyEscape},
+      {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, kKeySpace},
+      {"P", SDL_SCANCODE_P, SDLK_p, kKeyP},
+      // AZERTY: the letter Z sits where QWERTY has W, and W where Z is.
+      {"Z by its letter", SDL_SCANCODE_W, SDLK_z, kKeyZ},
+      {"not Z by position", SDL_SCANCODE_Z, SDLK_w, kKeyNone},
+      // Dvorak: U sits where QWERTY has F.
+      {"U by its letter", SDL_SCANCODE_F, SDLK_u, kKeyU},
+      {"any other key", SDL_SCANCODE_A, SDLK_a, kKeyNone},
+  };
+  window->SetEventCallback(Record);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    received.clear();
+    PushKey(SDL_KEYDOWN, c.scancode, c.keycode);
+    window->FlipFrame(false, true);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].type, kKitEventKeyDown);
+    EXPECT_EQ(received[0].key, c.key);
+    if (c.key != kKeyNone) {
+      EXPECT_TRUE(Input::IsKeyDown(c.key));
+    }
+    PushKey(SDL_KEYUP, c.scancode, c.keycode);
+    window->FlipFrame(false, true);
+    if (c.key != kKeyNone) {
+      EXPECT_FALSE(Input::IsKeyDown(c.key));
+    }
+  }
+}
+
+TEST_F(SdlKit, OneMessagePerFlipWithRepeatsAndMotionCoalescedBehindKeys) {
+  window->SetEventCallback(Record);
+  received.clear();
+  for (int i = 0; i < 50; i++) PushMotion(10 + i, 20 + i);
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_DOWN, SDLK_DOWN);
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_DOWN, SDLK_DOWN, true);
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_DOWN, SDLK_DOWN, true);
+  PushMotion(100, 200);
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  for (int flip = 0; flip < 8; flip++) window->FlipFrame(false, true);
+
+  // The four presses first, in order and one per flip, then a single
+  // message for all the motion, then nothing.
+  ASSERT_EQ(received.size(), 5u);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(received[i].type, kKitEventKeyDown);
+    EXPECT_EQ(received[i].key, kKeyDown);
+  }
+  EXPECT_EQ(received[3].type, kKitEventKeyDown);
+  EXPECT_EQ(received[3].key, kKeyEnter);
+  EXPECT_EQ(received[4].type, kKitEventOther);
+  // The mouse is where it last went.
+  EXPECT_EQ(Input::MouseX(), 100);
+  EXPECT_EQ(Input::MouseY(), 200);
+}
+
+TEST_F(SdlKit, MouseButtonAndCloseBox) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 30;
+  e.button.y = 40;
+  SDL_PushEvent(&e);
+  window->FlipFrame(false, true);
+  EXPECT_TRUE(Input::IsMouseDown());
+  EXPECT_EQ(Input::MouseX(), 30);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  window->FlipFrame(false, true);
+  EXPECT_FALSE(Input::IsMouseDown());
+
+  EXPECT_FALSE(window->QuitRequested());
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  window->FlipFrame(false, true);
+  EXPECT_TRUE(window->QuitRequested());
+}
+
+TEST_F(SdlKit, WaitKeyReleaseEndsOnReleaseCloseOrFocusLoss) {
+  struct Case {
+    const char *what;
+    void (*push)();
+  } cases[] = {
+      {"released", [] { PushKey(SDL_KEYUP, SDL_SCANCODE_P, SDLK_p); }},
+      {"window closed", [] { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }},
+      {"focus lost", [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }},
+      {"minimised", [] { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    windowState.quitRequested = false;
+    sdlWindow.focused = true;
+    sdlWindow.minimized = false;
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_P, SDLK_p);
+    SDL_PumpEvents();
+    SdlPumpEvents();
+    ASSERT_TRUE(Input::IsKeyDown(kKeyP));
+    c.push();
+    Input::WaitKeyRelease(kKeyP);  // returns, or the test never ends
+  }
+  windowState.quitRequested = false;
+  sdlWindow.focused = true;
+  sdlWindow.minimized = false;
+}
+
+TEST_F(SdlKit, FlipHoldsFourteenMillisecondsAndWaitsForFocusOnlyWhenAsked) {
+  window->FlipFrame(false, true);
+  Uint64 start = SDL_GetPerformanceCounter();
+  for (int i = 0; i < 5; i++) window->FlipFrame(false, true);
+  double seconds = double(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+  EXPECT_GE(seconds, 5 * 0.014 - 0.0005);
+
+  // In the back: the menu's flip goes on, a game's flip waits until the
+  // window comes to front again (here: until it is closed).
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  window->FlipFrame(false, true);
+  EXPECT_FALSE(SdlWindowInFront());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  window->FlipFrame(true, true);
+  EXPECT_TRUE(SdlWindowInFront());
+
+  // The window comes back while the flip waits in the back.
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+  SDL_TimerID timer = SDL_AddTimer(
+      60,
+      [](Uint32, void *) -> Uint32 {
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        return 0;
+      },
+      nullptr);
+  ASSERT_NE(timer, 0);
+  start = SDL_GetPerformanceCounter();
+  window->FlipFrame(true, true);
+  seconds = double(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+  EXPECT_TRUE(SdlWindowInFront());
+  EXPECT_GE(seconds, 0.05);
+
+  // Closed while in the back: the flip lets go too.
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  SDL_Event close{};
+  close.type = SDL_QUIT;
+  SDL_PushEvent(&close);
+  window->FlipFrame(true, true);
+  EXPECT_TRUE(window->QuitRequested());
+}
+
+TEST_F(SdlKit, TerminateEndsTheLoopButKeepsPicturesFreeable) {
+  Picture picture(2, 2, Corners());
+  window->Terminate();
+  EXPECT_TRUE(window->QuitRequested());
+  picture.graphic.DrawRegion(0, 0, 2, 2, 0, 0, false, false);
+  window->FlipFrame(false, true);
+  SDL_ShowWindow(sdlWindow.window);
+}
+
+TEST(SdlKitWithoutGl, CreateFailsWithAMessage) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        GameWindow window;
+        std::exit(window.Create(480, 480, 16, true, "Quilbara") ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(3), "OpenGL");
+}
+
+}  // namespace

@@ -192,7 +192,10 @@ std::vector<float> GameMusic() {
   for (int bar = 0; bar < bars; bar++) {
     const Chord &c = chords[bar % 4];
     const int barAt = bar * 16 * loop.step;
+    // The loop opens without the snare and the lead and closes without the
+    // lead, so that its end falls into its start at about the same level.
     const bool intro = bar < 4;
+    const bool outro = bar >= bars - 4;
     const bool breakdown = bar >= 20 && bar < 24;
     for (int beat = 0; beat < 4; beat++) {
       const int at = barAt + beat * 4 * loop.step;
@@ -206,11 +209,11 @@ std::vector<float> GameMusic() {
         Bass(loop, at, {(double)c.root + bassLine[s] - (bassLine[s] == 7 ? 0 : 0), stepSec * 0.7,
                         0.4f, 0});
     }
-    if (!intro) {
+    {
       const int tones[3] = {c.root + 24, c.root + 24 + c.third, c.root + 24 + c.fifth};
       for (int k = 0; k < 3; k++) Pad(loop, barAt, {(double)tones[k], 16 * stepSec, 0.16f, 0});
     }
-    if (bar >= 8 && !breakdown) {
+    if (bar >= 8 && !breakdown && !outro) {
       const int shift = bar >= 24 ? 12 : 0;
       for (int s = 0; s < 16; s++) {
         int interval = lead[s];

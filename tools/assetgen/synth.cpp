@@ -274,16 +274,22 @@ static std::vector<float> ShellHit() {
   return s;
 }
 
-// Restarted almost every frame while a backdrop changes: a steady, soft
-// shimmer from its first sample, so the restarts blend into one sound.
+// Restarted almost every frame while a backdrop changes. Its first part is a
+// chord of harmonics of 44100 / 617 Hz, which repeats exactly every 617
+// samples, a 14 ms frame: restarted once a frame it runs on without a step.
+// After that hold it shimmers and dies away.
 static std::vector<float> BackdropShimmer() {
   std::vector<float> s(Frames(0.8));
-  static const double freqs[] = {1318.5, 1975.5, 2637.0, 3951.1};
+  static const int harmonics[] = {18, 27, 37, 55};
+  const double base = (double)kSampleRate / 617;
+  const double hold = 0.08;
   for (int p = 0; p < 4; p++)
     for (int i = 0; i < (int)s.size(); i++) {
       const double t = (double)i / kSampleRate;
-      const double trem = 0.7 + 0.3 * std::sin(kTau * (7 + 3 * p) * t);
-      s[i] += (float)(std::sin(kTau * freqs[p] * t) * trem / (1 + p) * std::exp(-t / 0.4));
+      const double after = std::fmax(0.0, t - hold);
+      const double trem = 1 - 0.35 * std::sin(kTau * (7 + 3 * p) * after);
+      s[i] += (float)(std::sin(kTau * base * harmonics[p] * i / kSampleRate) * trem / (1 + p) *
+                      std::exp(-after / 0.25));
     }
   return s;
 }
@@ -320,12 +326,12 @@ static const EffectRecipe kRecipes[] = {
     {kSoundHeroShot, Laser, 0.0005, 0.75f},
     {kSoundArrival, Arrival, 0.01, 0.6f},
     {kSoundAlienShot, AlienShot, 0.0005, 0.6f},
-    {kSoundExplosion, Explosion, 0.0005, 0.8f},
+    {kSoundExplosion, Explosion, 0.001, 0.8f},
     {kSoundBonusAppear, BonusAppear, 0.001, 0.6f},
     {kSoundPickup, Pickup, 0.001, 0.7f},
-    {kSoundSmartBomb, SmartBomb, 0.0005, 0.85f},
+    {kSoundSmartBomb, SmartBomb, 0.002, 0.85f},
     {kSoundShellHit, ShellHit, 0.0005, 0.6f},
-    {kSoundBackdrop, BackdropShimmer, 0.006, 0.45f},
+    {kSoundBackdrop, BackdropShimmer, 0, 0.45f},
     {kSoundHeroHit, HeroHit, 0.0005, 0.85f},
 };
 

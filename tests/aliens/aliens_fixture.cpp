@@ -16,6 +16,19 @@
 static GameWindow *window;
 static KGraphic *sprites;
 
+// Frees the window and the picture after the last test.
+class AliensKit : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    delete sprites;
+    sprites = nullptr;
+    delete window;
+    window = nullptr;
+  }
+};
+static ::testing::Environment *const aliensKit =
+    ::testing::AddGlobalTestEnvironment(new AliensKit);
+
 KGraphic *AliensTest::Sprites() {
   if (!sprites) {
     window = new GameWindow;

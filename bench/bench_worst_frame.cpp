@@ -7,7 +7,8 @@
 // Counters: allocs_per_frame (operator new calls inside the frame; must be 0),
 // draw_ops (records in the frame's draw list) and gl_batches (the GL draw
 // calls the SDL backend would issue for that list: a new batch whenever the
-// texture, blending, filtering, wrap or line/quad kind changes).
+// texture, blending, filtering, wrap or line/quad kind changes); aliens_after
+// and hero_shots_after show what the frame left of the full pools.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -110,6 +111,9 @@ static void GameStart() {
     alien.energy = 1e9f;  // wounded by every shot, never killed
     alien.x = static_cast<float>(i % 25) * 17.0f;
     alien.y = static_cast<float>(i / 25) * 11.0f;
+    // The curve flyers follow their leg from the new place, not from the
+    // spawn point (which may lie on the ship).
+    alien.curveStart = alien.curveControl = alien.curveEnd = DPoint{alien.x, alien.y};
     // Clear of the ship, so no contact ends one.
     float dx = alien.x + alien.width / 2 - heroCx, dy = alien.y + alien.height / 2 - heroCy;
     if (std::sqrt(dx * dx + dy * dy) < alien.hitRadius + 40) alien.y = 0;
@@ -208,7 +212,7 @@ static void BM_WorstFrame(benchmark::State &state) {
     started = true;
   }
   long frames = 0;
-  int ops = 0, batches = 0;
+  int ops = 0, batches = 0, aliensLeft = 0, shotsLeft = 0;
   allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -221,11 +225,18 @@ static void BM_WorstFrame(benchmark::State &state) {
     gameWindow->FlipFrame(true, true);
     counting = false;
     ++frames;
+    aliensLeft = 0;
+    for (const Alien &alien : AlienPool) aliensLeft += alien.active == 1;
+    shotsLeft = 0;
+    for (const HeroShot &shot : HeroShotPool) shotsLeft += shot.active == 1;
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations.load()) / (frames ? frames : 1));
   state.counters["draw_ops"] = ops;
   state.counters["gl_batches"] = batches;
+  // The frame stayed full: no alien lost, every hero shot spent on them.
+  state.counters["aliens_after"] = aliensLeft;
+  state.counters["hero_shots_after"] = shotsLeft;
 }
 BENCHMARK(BM_WorstFrame)->Unit(benchmark::kMicrosecond);
 

@@ -96,6 +96,12 @@ TEST(MenuReplay, TitleStripsSlideInOverTwentyFramesThenTheChimeThenTheMusic) {
   // The slide sound runs from the first frame until the title lands in the
   // twentieth, where the chime plays (frame 0 also holds the silent warm-up
   // play of the chime's file).
+  // Loading the bank plays the chime's file once at volume 0, before anything
+  // else is heard.
+  const json &first = run.frames[0]["sounds"];
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[0], (json{{"clip", "ching.ogg"}, {"do", "volume"}, {"volume", 0}}));
+  EXPECT_EQ(first[1], (json{{"clip", "ching.ogg"}, {"do", "play"}, {"volume", 0}}));
   EXPECT_EQ(FirstFrameWithSound(run, "scrollmenu.ogg", "play"), 0);
   EXPECT_EQ(FirstFrameWithSound(run, "scrollmenu.ogg", "stop"), 19);
   EXPECT_EQ(FirstFrameWithSound(run, "ching.ogg", "play", 1), 19);

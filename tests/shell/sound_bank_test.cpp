@@ -1,0 +1,65 @@
+// The sound bank on the headless kit: every member loaded from its file with
+// its volume, the music opened but silent, MusicSwitch, and the teardown.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/sound.h"
+#include "kit/system.h"
+#include "shell/sound_bank.h"
+
+namespace {
+
+TEST(SoundBank, LoadsEveryClipWithItsVolumeAndFreesThemAll) {
+  SystemTools::InitProgramFolder();
+  SoundBankLoad();
+  struct Member {
+    SoundClip *clip;
+    const char *file;
+    int volume;
+  };
+  const Member members[] = {
+      {soundBank.titleChime, "ching.ogg", 100},
+      {soundBank.menuMove, "menuselect.ogg", 100},
+      {soundBank.menuConfirm, "validated.ogg", 100},
+      {soundBank.titleSlide, "scrollmenu.ogg", 100},
+      {soundBank.gameWelcome, "welcomgame.ogg", 100},
+      {soundBank.heroShot, "shothero.ogg", 30},
+      {soundBank.alienArrival, "alienarrival.ogg", 100},
+      {soundBank.alienShot, "shotennemy1.ogg", 100},
+      {soundBank.alienExplosion, "alienexplo.ogg", 100},
+      {soundBank.bonusAppear, "bonusappear.ogg", 100},
+      {soundBank.bonusPickup, "gotbonus.wav", 100},
+      {soundBank.smartBomb, "smartbomb.ogg", 100},
+      {soundBank.shellHit, "hitshell.ogg", 100},
+      {soundBank.backdropChange, "changebg.ogg", 40},
+      {soundBank.heroHit, "herohit.ogg", 100},
+      // A new clip's volume, kept for the menu music.
+      {soundBank.music, "menu.ogg", 80},
+  };
+  for (const Member &m : members) {
+    SCOPED_TRACE(m.file);
+    ASSERT_NE(m.clip, nullptr);
+    EXPECT_EQ(std::string(m.clip->name), m.file);
+    EXPECT_EQ(m.clip->Volume(), m.volume);
+    EXPECT_GE(m.clip->handle, 0) << "the file did not load";
+    EXPECT_FALSE(m.clip->IsPlaying());
+  }
+
+  // The in-game music replaces the menu's and starts at once, at full volume.
+  SoundClip *menuMusic = soundBank.music;
+  MusicSwitch("data\\audio\\ingame.ogg");
+  ASSERT_NE(soundBank.music, nullptr);
+  EXPECT_NE(soundBank.music, menuMusic);
+  EXPECT_EQ(std::string(soundBank.music->name), "ingame.ogg");
+  EXPECT_EQ(soundBank.music->Volume(), 100);
+  EXPECT_TRUE(soundBank.music->IsPlaying());
+
+  SoundBankFree();
+  const SoundClip *const *all = &soundBank.titleChime;
+  for (size_t i = 0; i < sizeof soundBank / sizeof(SoundClip *); i++) {
+    EXPECT_EQ(all[i], nullptr) << "member " << i;
+  }
+}
+
+}  // namespace

@@ -91,13 +91,23 @@ TEST_F(AliensTest, DrifterBouncesAtTheBorders) {
     alien.active = 0;
   }
 
-  // Just past the left border: the velocity flips before the move.
-  Alien &alien = PlaceAlien(1, -10.5f, 200);
-  alien.vx = -0.5f;
-  alien.vy = 0.5f;
-  AlienBehaviourStep(alien);
-  EXPECT_EQ(alien.vx, 0.5f);
-  EXPECT_EQ(alien.x, -10.0f);
+  // On a border it goes on; just past it the velocity flips before the move.
+  struct Turn {
+    float x, vx, vxAfter, xAfter;
+  };
+  const Turn turns[] = {{-10.0f, -0.5f, -0.5f, -10.5f},
+                        {-10.5f, -0.5f, 0.5f, -10.0f},
+                        {413.0f, 0.5f, 0.5f, 413.5f},
+                        {413.5f, 0.5f, -0.5f, 413.0f}};
+  for (const Turn &t : turns) {
+    Alien &alien = PlaceAlien(1, t.x, 200);
+    alien.vx = t.vx;
+    alien.vy = 0.5f;
+    AlienBehaviourStep(alien);
+    EXPECT_EQ(alien.vx, t.vxAfter) << "from " << t.x;
+    EXPECT_EQ(alien.x, t.xAfter) << "from " << t.x;
+    alien.active = 0;
+  }
 }
 
 TEST_F(AliensTest, DasherRestsThenGlidesOneHundredStepsAndRestsTwenty) {

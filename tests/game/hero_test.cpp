@@ -9,6 +9,8 @@
 #include "game_fixture.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
+#include "kit/sound.h"
+#include "shell/sound_bank.h"
 
 using HeroTest = GameTest;
 
@@ -184,12 +186,24 @@ TEST_F(HeroTest, ShotLeavesFromThePositionAndAngleBeforeTheMove) {
   EXPECT_EQ(GameState.heroAngle, 45);
 }
 
-TEST_F(HeroTest, FullShotPoolFiresNothingButRestartsTheCadence) {
+TEST_F(HeroTest, FullShotPoolFiresNothingAndIsSilentButRestartsTheCadence) {
+  if (!soundBank.heroShot) SoundBankLoad();
+  ASSERT_NE(soundBank.heroShot, nullptr);
+  soundBank.heroShot->Stop();
   for (HeroShot &shot : HeroShotPool) shot.active = 1;
   Hold({kKeySpace});
   HeroUpdate(Sprites());
   EXPECT_EQ(LiveHeroShots(), kHeroShotPoolSize);
   EXPECT_EQ(fireCooldown, 1);
+  EXPECT_FALSE(soundBank.heroShot->IsPlaying());
+
+  // With a slot free the next volley is heard.
+  HeroShotPool[60].active = 0;
+  fireCooldown = 0;
+  HeroUpdate(Sprites());
+  EXPECT_EQ(HeroShotPool[60].active, 1);
+  EXPECT_TRUE(soundBank.heroShot->IsPlaying());
+  soundBank.heroShot->Stop();
 }
 
 TEST_F(HeroTest, DrawnShipWithHitGlow) {

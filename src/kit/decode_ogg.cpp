@@ -4,6 +4,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,9 @@ struct MemoryFile {
 };
 
 size_t MemoryRead(void *into, size_t size, size_t count, void *source) {
+  // vorbisfile takes a short read with errno set for a read error, so the
+  // end of the data must come with errno clear.
+  errno = 0;
   MemoryFile *file = (MemoryFile *)source;
   if (size == 0 || count == 0) return 0;
   size_t items = (file->size - file->pos) / size;

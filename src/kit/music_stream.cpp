@@ -9,6 +9,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -45,11 +46,24 @@ struct MusicStream {
 
   int16_t ring[kRingFrames * 2];
   int16_t decoded[kDecodeBytes / 2];
+
+  // A stream still playing when the program exits without destroying its
+  // clip: end the worker rather than let std::thread abort the exit.
+  ~MusicStream() {
+    if (!worker.joinable()) return;
+    stopRequested.store(true);
+    wake.notify_all();
+    worker.join();
+  }
 };
 
 MusicStream streams[kMusicStreamCount];
 
+// vorbisfile takes a short read with errno set for a read error, and fread
+// leaves errno as it was at the end of the file: clear it, or a stale errno
+// from anywhere else in the program would end the music at its loop point.
 size_t FileRead(void *into, size_t size, size_t count, void *file) {
+  errno = 0;
   return std::fread(into, size, count, (FILE *)file);
 }
 int FileSeek(void *file, ogg_int64_t offset, int whence) {

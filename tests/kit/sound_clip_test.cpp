@@ -248,7 +248,9 @@ TEST_F(MusicStreamTest, LoopingStreamJoinsItsEndToItsStart) {
   music.SetVolume(100);
   music.PlayStream(1);
 
-  const int frames = 3 * 8820 + 1234;
+  // Long enough for the worker to fill its ring, nap and come back to the
+  // join many times.
+  const int frames = 20 * 8820 + 1234;
   const std::vector<int16_t> out = RenderStream(music, frames);
   int mismatches = 0;
   for (int i = 0; i < frames && mismatches < 5; ++i) {

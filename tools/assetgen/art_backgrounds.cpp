@@ -50,8 +50,8 @@ struct BackdropLook {
 };
 
 static const BackdropLook kLooks[2] = {
-    {0xB4C0FFEE, {0.015, 0.025, 0.065}, {0.05, 0.30, 0.42}, {0.30, 0.80, 1.00}, 64, false},
-    {0x0DDBA11, {0.035, 0.012, 0.055}, {0.38, 0.08, 0.40}, {1.00, 0.40, 0.85}, 64, true},
+    {0xB4C0FFEE, {0.025, 0.040, 0.090}, {0.10, 0.42, 0.58}, {0.30, 0.80, 1.00}, 64, false},
+    {0x0DDBA11, {0.050, 0.020, 0.080}, {0.50, 0.14, 0.50}, {1.00, 0.40, 0.85}, 64, true},
 };
 
 static double Clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
@@ -80,20 +80,15 @@ void PaintBackground(cairo_surface_t *surface, int which) {
       double lg = look.deep.g + look.cloud.g * cloud * cloud + look.accent.g * ridge * 0.10;
       double lb = look.deep.b + look.cloud.b * cloud * cloud + look.accent.b * ridge * 0.10;
 
-      // A faint lattice that fades in and out with the nebula.
-      double u = x + 0.5, v = y + 0.5;
-      if (look.diagonal) {
-        const double du = u + v, dv = u - v;
-        u = du / 1.41421356;
-        v = dv / 1.41421356;
-      }
-      const int step = look.diagonal ? 0 : look.latticeStep;
+      // A faint lattice that fades in and out with the nebula. The diagonal
+      // one runs along x + y and x - y, both periodic in 512 as well.
       double d;
       if (look.diagonal)
         d = std::fmin(LineDistance(x + y + 1.0, look.latticeStep),
-                      LineDistance(x - y + 0.0, look.latticeStep)) / 1.41421356;
+                      LineDistance(x - y, look.latticeStep)) / 1.41421356;
       else
-        d = std::fmin(LineDistance(u, step), LineDistance(v, step));
+        d = std::fmin(LineDistance(x + 0.5, look.latticeStep),
+                      LineDistance(y + 0.5, look.latticeStep));
       const double line = std::exp(-d * d * 1.2) * (0.05 + 0.10 * cloud);
       lr += look.accent.r * line;
       lg += look.accent.g * line;

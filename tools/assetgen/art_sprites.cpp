@@ -118,30 +118,46 @@ static void PaintDasher(cairo_t *cr, double w, double h, int kind) {
   Node(cr, cx, cy, 4, c);
 }
 
-// Kinds 3 to 5: a diamond, more armoured with each kind.
+// A triangle of circumradius r with corners rounded by radius k.
+static void RoundedTriangle(cairo_t *cr, double cx, double cy, double r, double k, double turn) {
+  for (int i = 0; i < 3; i++) {
+    const double a = turn + kTau * i / 3;
+    // The corner's arc centre lies k / sin(30 degrees) = 2k inside the tip.
+    const double ax = cx + (r - 2 * k) * std::cos(a), ay = cy + (r - 2 * k) * std::sin(a);
+    cairo_arc(cr, ax, ay, k, a - kTau / 6, a + kTau / 6);
+  }
+  cairo_close_path(cr);
+}
+
+// Kinds 3 to 5: a rounded triangle, more armoured with each kind.
 static void PaintHopper(cairo_t *cr, double w, double h, int kind) {
   const Rgb c = kKindColours[kind];
   const int level = kind - 3;
-  const double cx = w / 2, cy = h / 2;
-  RegularPolygon(cr, cx, cy, 20, 4, -kTau / 4);
-  SoftFill(cr, c, 0.14);
+  const double cx = w / 2, cy = h / 2 + 1;
+  RoundedTriangle(cr, cx, cy, 20, 3.5, -kTau / 4);
+  SoftFill(cr, c, 0.16);
   GlowStroke(cr, c, 1.1, 5);
   cairo_new_path(cr);
   if (level >= 1) {
-    RegularPolygon(cr, cx, cy, 12, 4, -kTau / 4);
-    GlowStroke(cr, c, 0.9, 3.5);
+    RoundedTriangle(cr, cx, cy, 11, 2, kTau / 4);
+    GlowStroke(cr, c, 0.8, 3);
     cairo_new_path(cr);
   }
   if (level >= 2) {
-    for (int i = 0; i < 4; i++) {
-      const double a = kTau * i / 4;
-      cairo_move_to(cr, cx + 12 * std::cos(a), cy + 12 * std::sin(a));
-      cairo_line_to(cr, cx + 20 * std::cos(a), cy + 20 * std::sin(a));
+    for (int i = 0; i < 3; i++) {
+      const double a = kTau / 4 + kTau * i / 3;
+      // Out from the middle of each side.
+      cairo_move_to(cr, cx + 11 * std::cos(a), cy + 11 * std::sin(a));
+      cairo_line_to(cr, cx + 18 * std::cos(a), cy + 18 * std::sin(a));
     }
-    GlowStroke(cr, c, 0.9, 3);
+    GlowStroke(cr, c, 0.9, 3.5);
     cairo_new_path(cr);
+    for (int i = 0; i < 3; i++) {
+      const double a = kTau / 4 + kTau * i / 3;
+      Node(cr, cx + 19 * std::cos(a), cy + 19 * std::sin(a), 1.6, c);
+    }
   }
-  Node(cr, cx, cy, 5.5, c);
+  Node(cr, cx, cy - 1, 5.5, c);
 }
 
 // Kinds 6 to 8: an arrowhead flying nose up.
@@ -316,11 +332,13 @@ static void PaintHudLabel(cairo_t *cr, double w, double h, int which) {
 }
 
 static void PaintLifeIcon(cairo_t *cr, double, double h, int) {
-  // The icons are drawn 6 pixels apart: each keeps to 6 columns.
-  cairo_move_to(cr, 3.5, h / 2 - 6);
-  cairo_line_to(cr, 8.5, h / 2 + 5);
-  cairo_line_to(cr, 6, h / 2 + 3);
-  cairo_line_to(cr, 3.5, h / 2 + 5);
+  // The icons are drawn 6 pixels apart: each keeps to the middle 6 columns,
+  // a small ship pointing up.
+  const double cy = h / 2;
+  cairo_move_to(cr, 6, cy - 6);
+  cairo_line_to(cr, 8.8, cy + 5);
+  cairo_line_to(cr, 6, cy + 3);
+  cairo_line_to(cr, 3.2, cy + 5);
   cairo_close_path(cr);
   SetColour(cr, kShipColour, 1);
   cairo_fill(cr);

@@ -130,11 +130,18 @@ struct Chord {
   int third, fifth;
 };
 
-std::vector<float> Interleave(Loop &loop) {
+// The loop as interleaved stereo. drive above 0 saturates the mix gently
+// (sample by sample, so the join stays whole), to pack it denser.
+std::vector<float> Interleave(Loop &loop, float drive) {
   std::vector<float> out(loop.left.size() * 2);
   for (size_t i = 0; i < loop.left.size(); i++) {
     out[2 * i] = loop.left[i];
     out[2 * i + 1] = loop.right[i];
+  }
+  if (drive > 0) {
+    Normalize(out, 1.0f);
+    const float k = 1 / std::tanh(drive);
+    for (float &v : out) v = std::tanh(drive * v) * k;
   }
   Normalize(out, 0.8f);
   return out;
@@ -174,7 +181,7 @@ std::vector<float> MenuMusic() {
     if (bar >= 8)
       for (int s = 2; s < 16; s += 4) NoiseHit(loop, barAt + s * loop.step, 0.12f, 0.02, 7000, 0, 0.3f, rng);
   }
-  return Interleave(loop);
+  return Interleave(loop, 0);
 }
 
 // The game: a driving loop at 132 beats a minute, thirty-six bars.
@@ -223,7 +230,7 @@ std::vector<float> GameMusic() {
       }
     }
   }
-  return Interleave(loop);
+  return Interleave(loop, 2.0f);
 }
 
 }  // namespace

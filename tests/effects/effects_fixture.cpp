@@ -13,6 +13,20 @@
 static GameWindow *window;
 static KGraphic *sprites;
 
+// Frees the window and the picture when the tests are over.
+class SpritesEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    delete sprites;
+    sprites = nullptr;
+    delete window;
+    window = nullptr;
+  }
+};
+
+static ::testing::Environment *const spritesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SpritesEnvironment);
+
 KGraphic *EffectsTest::Sprites() {
   if (!sprites) {
     window = new GameWindow;

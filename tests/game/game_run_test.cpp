@@ -1,6 +1,9 @@
 // Whole games run in-process: a hook in the window's message dispatch sees
 // every flipped frame and plays the part of the player and of the aliens.
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "game/game_state.h"
 #include "game_fixture.h"
 #include "kit/graphics.h"
+#include "kit/headless/headless.h"
 #include "kit/input.h"
 #include "kit/input_state.h"
 #include "kit/sound.h"
@@ -17,6 +21,7 @@
 #include "shell/entry.h"
 #include "shell/profile.h"
 #include "shell/sound_bank.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -56,8 +61,7 @@ class GameRunTest : public GameTest {
   // Plays one game; `hook` runs after each flip with the frame's number.
   void Play(std::function<void(int)> hook) {
     onFlip = std::move(hook);
-    windowState.quitRequested = false;
-    EventQueueClear();
+    HeadlessReset();
     EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
     Window()->SetEventCallback(FlipHook);
     GameRun();
@@ -115,6 +119,53 @@ TEST_F(GameRunTest, GameOverSequenceFadesOutThenEntersTheScoreOnce) {
   EXPECT_EQ(spritesPicture, nullptr);
   EXPECT_EQ(backdropPictures[0], nullptr);
   EXPECT_EQ(backdropPictures[1], nullptr);
+}
+
+TEST_F(GameRunTest, GameOverSignShrinksInWhileTheShipIsGone) {
+  // The kit's trace gives every frame's draws.
+  const std::string trace = MakeTempFolder() + "/trace.jsonl";
+  HeadlessOptions options;
+  options.tracePath = trace.c_str();
+  options.opsFrom = 0;
+  options.opsTo = 1 << 20;
+  ASSERT_TRUE(HeadlessConfigure(options));
+  Play([](int frame) {
+    if (frame == 0) GameState.lives = 0;
+  });
+  HeadlessFinish();
+
+  std::vector<nlohmann::json> frames;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) frames.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(frames.size(), flipped.size());
+
+  std::vector<nlohmann::json> signs;
+  for (size_t f = 0; f < frames.size(); f++) {
+    bool ship = false;
+    int signsHere = 0;
+    for (const nlohmann::json &op : frames[f]["ops"]) {
+      if (!op.contains("src")) continue;
+      const std::vector<float> src = op["src"].get<std::vector<float>>();
+      if (src == std::vector<float>{161, 254, 196, 287}) ship = true;
+      if (src == std::vector<float>{146, 343, 327, 376}) {
+        signsHere++;
+        signs.push_back(op);
+      }
+    }
+    EXPECT_EQ(ship, f == 0) << f;
+    EXPECT_EQ(signsHere, f == 0 ? 0 : 1) << f;
+  }
+  ASSERT_GT(signs.size(), 101u);
+  EXPECT_NEAR(signs[0]["alpha"].get<float>(), 0.01f, 1e-6);
+  EXPECT_NEAR(signs[0]["zoom"].get<float>(), 20.8f, 1e-4);
+  // It reaches its own size and full opacity on the 101st frame, and stays.
+  EXPECT_LT(signs[99]["alpha"].get<float>(), 1.0f);
+  for (size_t i = 100; i < signs.size(); i++) {
+    EXPECT_EQ(signs[i]["alpha"].get<float>(), 1.0f) << i;
+    EXPECT_EQ(signs[i]["zoom"].get<float>(), 1.0f) << i;
+    EXPECT_EQ(signs[i]["dst"].get<std::vector<float>>(), (std::vector<float>{149, 200})) << i;
+    EXPECT_EQ(signs[i]["angle"].get<float>(), 0.0f) << i;
+  }
 }
 
 TEST_F(GameRunTest, EscapeDuringGameOverLeavesAtOnceWithoutAScore) {

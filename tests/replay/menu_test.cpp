@@ -273,6 +273,9 @@ TEST(MenuReplay, AfterAGameTheTitleSlidesInAgainAndTheMusicRestartsAfterTheChime
   int music = FirstFrameWithSound(run, "menu.ogg", "stream", 81);
   EXPECT_GT(music, 100);
 
+  // No score was entered, so the selection is still on Play.
+  EXPECT_EQ(run.frames[129]["state"]["menuSelection"], 0);
+  EXPECT_EQ(run.frames[129]["state"]["lastInsertedRow"], -1);
   EXPECT_EQ(run.frames[130]["state"]["menuSelection"], 3);
 }
 

@@ -316,7 +316,7 @@ static void PaintAlienShot(cairo_t *cr, double w, double h, int look) {
   }
 }
 
-static const Rgb kHudColour = {0.85, 0.95, 1.0};
+static const Rgb kHudColour = {0.72, 0.93, 1.0};
 
 static void PaintHudDigit(cairo_t *cr, double w, double h, int digit) {
   const char text[2] = {(char)('0' + digit), 0};

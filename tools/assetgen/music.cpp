@@ -22,7 +22,7 @@ struct Loop {
   }
 };
 
-// An instrument renders one note of `frames` samples (its ring included).
+// One note for an instrument; each instrument adds its own ring after the gate.
 struct Note {
   double midi;
   double gate;  // seconds held
@@ -124,9 +124,9 @@ void Pad(Loop &loop, int at, const Note &note) {
   }
 }
 
-// Chords as the root of each bar and the triad above it.
+// A bar's chord: the bass root and the triad's intervals above it.
 struct Chord {
-  int root;      // MIDI note of the bass
+  int root;  // MIDI note of the bass
   int third, fifth;
 };
 
@@ -155,7 +155,8 @@ std::vector<float> MenuMusic() {
   loop.left.assign(loop.step * 16 * bars, 0);
   loop.right.assign(loop.left.size(), 0);
   static const Chord chords[4] = {{45, 3, 7}, {41, 4, 7}, {48, 4, 7}, {43, 4, 7}};  // Am F C G
-  static const int arp[8] = {0, 7, 12, 15, 19, 15, 12, 7};
+  // The arpeggio in chord tones: 0 root, 1 third, 2 fifth, plus octaves.
+  static const int arp[8][2] = {{0, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 1}, {0, 1}, {2, 0}};
   Prng rng(0x3E2B);
   const double stepSec = (double)loop.step / kSampleRate;
   for (int bar = 0; bar < bars; bar++) {
@@ -171,8 +172,8 @@ std::vector<float> MenuMusic() {
     // Arpeggio from the fifth bar on, echoing left and right.
     if (bar >= 4)
       for (int s = 0; s < 16; s++) {
-        const int third = arp[s % 8] == 15 ? c.third + 12 : arp[s % 8] == 19 ? c.fifth + 12 : arp[s % 8];
-        const double midi = c.root + 24 + third;
+        const int tone[3] = {0, c.third, c.fifth};
+        const double midi = c.root + 24 + tone[arp[s % 8][0]] + 12 * arp[s % 8][1];
         const int at = barAt + s * loop.step;
         Pluck(loop, at, {midi, 0, 0.16f, -0.4f}, 0.3);
         Pluck(loop, at + 3 * loop.step, {midi, 0, 0.07f, 0.5f}, 0.3);
@@ -213,8 +214,7 @@ std::vector<float> GameMusic() {
       const int at = barAt + s * loop.step;
       NoiseHit(loop, at, s % 2 ? 0.18f : 0.1f, 0.018, 8000, 0, 0.4f, rng);
       if (!breakdown)
-        Bass(loop, at, {(double)c.root + bassLine[s] - (bassLine[s] == 7 ? 0 : 0), stepSec * 0.7,
-                        0.4f, 0});
+        Bass(loop, at, {(double)c.root + bassLine[s], stepSec * 0.7, 0.4f, 0});
     }
     {
       const int tones[3] = {c.root + 24, c.root + 24 + c.third, c.root + 24 + c.fifth};
@@ -223,6 +223,7 @@ std::vector<float> GameMusic() {
     if (bar >= 8 && !breakdown && !outro) {
       const int shift = bar >= 24 ? 12 : 0;
       for (int s = 0; s < 16; s++) {
+        // The line is written over a minor chord; its thirds follow the bar's.
         int interval = lead[s];
         if (interval % 12 == 3 || interval % 12 == 4) interval += c.third - 3;
         Pluck(loop, barAt + s * loop.step, {(double)c.root + 12 + interval + shift, 0, 0.14f,

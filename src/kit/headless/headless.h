@@ -3,6 +3,13 @@
 // every flip writes one JSON line to the trace. quilbara-replay configures it
 // before running the game; in-process tests may use it unconfigured (no
 // script, no trace).
+//
+// Timing: a command of frame F takes effect after F flips (frame 0's when the
+// window is made); the clock reads 1000 + 14 ms a flip, or from a `clock`
+// command on, that value + 14 ms a flip. A flip that waits for focus while
+// the window is in the background applies the script's later frames at once,
+// in order, up to the `focus gained` (or the script's end) without flipping;
+// commands after it keep their frame numbers.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,10 @@
 #include <thread>
 #include <vector>
 
+// Fontconfig, under cairo's text, keeps a few allocations of its own until
+// the process ends; a sanitizer build would count them as our leaks.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 static cairo_surface_t *gPictures[kPicCount];
 static std::atomic<bool> gFailed{false};
 

@@ -50,7 +50,9 @@ class GameRunTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     gameWindow = Window();
-    if (!soundBank.music) soundBank.music = new SoundClip;
+    // The menu's music clip stands in; the game only changes its volume.
+    static SoundClip music;
+    if (!soundBank.music) soundBank.music = &music;
     soundBank.music->SetVolume(80);
     std::memset(&profile, 0, sizeof profile);
     for (int row = 0; row <= kHighScoreRows; row++) profile.scores[row] = 1000 - 100 * row;

@@ -154,6 +154,57 @@ TEST_F(SdlKit, BlendModesAndTint) {
   }
 }
 
+TEST_F(SdlKit, SmoothPicturesAtTheirOwnSizeShowEachTexelAndOpaquePartsCoverWhatIsUnder) {
+  // A 16 by 16 picture of varied opaque texels, with one see-through column
+  // at x 12.
+  std::vector<uint8_t> rgba(16 * 16 * 4);
+  for (int i = 0; i < 16 * 16; i++) {
+    rgba[i * 4] = uint8_t(i * 37), rgba[i * 4 + 1] = uint8_t(i * 11);
+    rgba[i * 4 + 2] = uint8_t(255 - i), rgba[i * 4 + 3] = (i % 16) == 12 ? 0 : 255;
+  }
+  Picture picture(16, 16, rgba);
+  KGraphic &g = picture.graphic;
+  g.SetSmoothing(true);
+  auto texel = [&](int x, int y) {
+    const uint8_t *t = &rgba[(y * 16 + x) * 4];
+    return Rgb{t[0], t[1], t[2]};
+  };
+  Clear(0, 0.5f, 0);
+  g.DrawRegionAlpha(0, 0, 10, 16, 40, 40, false, false);  // opaque texels only
+  g.DrawRegionAlpha(0, 0, 10, 16, 60, 40, true, false);   // mirrored
+  for (int y = 0; y < 16; y++) {
+    for (int x = 0; x < 10; x++) {
+      Rgb want = texel(x, y), got = PixelAt(40 + x, 40 + y), mirrored = PixelAt(69 - x, 40 + y);
+      ASSERT_EQ(got.r, want.r) << x << "," << y;
+      ASSERT_EQ(got.g, want.g) << x << "," << y;
+      ASSERT_EQ(got.b, want.b) << x << "," << y;
+      ASSERT_EQ(mirrored.r, want.r) << x << "," << y;
+    }
+  }
+  // Through the see-through column the ground shows; at half vertex alpha
+  // an opaque texel is blended.
+  Clear(0, 0.5f, 0);
+  g.DrawRegionAlpha(8, 0, 16, 16, 40, 40, false, false);
+  EXPECT_RGB_NEAR(PixelAt(44, 45), 0, 128, 0, 1);
+  SetCurrentColor(1, 1, 1, 0.5f);
+  g.DrawRegionAlpha(0, 0, 4, 4, 80, 80, false, false);
+  SetCurrentColor(1, 1, 1, 1);
+  Rgb t = texel(1, 1);
+  EXPECT_RGB_NEAR(PixelAt(81, 81), t.r / 2, (t.g + 128) / 2, t.b / 2, 2);
+  g.SetSmoothing(false);
+
+  // Stretched with filtering, the last opaque column takes some of the
+  // see-through one beside it, so the black ground shows through there.
+  std::vector<uint8_t> white(16 * 4, 255);
+  white[8 * 4 + 3] = 0;
+  Picture strip(16, 1, white);
+  strip.graphic.SetSmoothing(true);
+  Clear(0, 0, 0);
+  strip.graphic.DrawWarpedRegion(4, 0, 8, 0, 8, 1, 4, 1, 100, 100, 140, 100, 140, 101, 100, 101);
+  EXPECT_EQ(PixelAt(110, 100).r, 255);
+  EXPECT_LT(PixelAt(139, 100).r, 250);
+}
+
 TEST_F(SdlKit, FilteringAndWrap) {
   // Black and white side by side, stretched to 20 pixels.
   Picture picture(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
@@ -239,14 +290,15 @@ TEST_F(SdlKit, DrawCallsOnlyWhenTheStateChanges) {
   Picture a(2, 2, Corners());
   Picture b(2, 2, Corners());
   // Each letter one draw: a, b a quad of picture a or b; A picture a
-  // additive; s picture a smoothed; f a fill; l a line.
+  // additive; s picture a smoothed and zoomed; S picture a smoothed at its
+  // own size, which samples as unsmoothed; f a fill; l a line.
   struct Case {
     const char *steps;
     int drawCalls;
   } cases[] = {
       {"aaaaaaaaaa", 1},   {"aaaaabbbbb", 2}, {"ababababab", 10}, {"aaAAaa", 3},
       {"aasaa", 3},        {"ffff", 1},       {"afa", 3},         {"llll", 1},
-      {"lfl", 3},
+      {"lfl", 3},          {"aaSaa", 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.steps);
@@ -255,8 +307,10 @@ TEST_F(SdlKit, DrawCallsOnlyWhenTheStateChanges) {
     for (const char *s = c.steps; *s; s++) {
       KGraphic &g = *s == 'b' ? b.graphic : a.graphic;
       g.SetAlphaBlend(*s != 'A');
-      g.SetSmoothing(*s == 's');
-      if (*s == 'f') {
+      g.SetSmoothing(*s == 's' || *s == 'S');
+      if (*s == 's') {
+        g.DrawRegionTransformed(0, 0, 2, 2, 0, 0, 0.0f, 2.0f, 1.0f, false, false);
+      } else if (*s == 'f') {
         KGraphic::FillRect(0, 0, 4, 4, 1, 1, 1, 1);
       } else if (*s == 'l') {
         KGraphic::DrawLine(0, 0, 4, 4, 1, 1, 1, 1);

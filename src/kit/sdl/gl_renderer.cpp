@@ -8,7 +8,9 @@
 
 #include <SDL_opengl.h>
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "kit/backend.h"
 #include "kit/graphics.h"
@@ -30,13 +32,23 @@ static GlVertex vertices[kMaxVertices];
 // when they change. GL names are small counters; a name beyond the table is
 // set every time it is bound.
 struct GlTexture {
-  uint8_t known;    // the fields below hold the texture's real state
-  uint8_t smooth;   // GL_LINEAR, else GL_NEAREST
-  uint8_t repeat;   // GL_REPEAT, else GL_CLAMP_TO_EDGE
-  uint8_t flipped;  // rows bottom-up (a screen grab)
+  uint8_t known;      // smooth and repeat hold the texture's real state
+  uint8_t smooth;     // GL_LINEAR, else GL_NEAREST
+  uint8_t repeat;     // GL_REPEAT, else GL_CLAMP_TO_EDGE
+  uint8_t flipped;    // rows bottom-up (a screen grab)
+  uint8_t allOpaque;  // every texel has alpha 255 (a grab, an opaque picture)
+  int width, height;  // in texels, for the opacity map
 };
 static constexpr unsigned kTextureSlots = 4096;
 static GlTexture textures[kTextureSlots];
+
+// Where a picture is fully opaque, by blocks of texels: a summed-area table
+// of the blocks holding any texel below alpha 255, made once at load. A
+// normally blended draw that samples only opaque texels at full vertex alpha
+// looks exactly as an opaque one, and llvmpipe draws it without reading the
+// frame back.
+static constexpr int kOpacityBlock = 8;
+static std::vector<int32_t> seeThroughBlocks[kTextureSlots];
 
 // The GL state as last set. blendOn and blendFunc start unknown so the first
 // batch sets them.
@@ -66,6 +78,87 @@ bool GlRendererReady() { return gl.ready; }
 
 static GlTexture *TextureInfo(GLuint name) {
   return name < kTextureSlots ? &textures[name] : nullptr;
+}
+
+static void MapOpacity(GLuint name, const uint8_t *rgba, int width, int height) {
+  GlTexture *info = TextureInfo(name);
+  if (!info) return;
+  info->width = width;
+  info->height = height;
+  int bw = (width + kOpacityBlock - 1) / kOpacityBlock;
+  int bh = (height + kOpacityBlock - 1) / kOpacityBlock;
+  std::vector<int32_t> &sat = seeThroughBlocks[name];
+  sat.assign(size_t(bw + 1) * (bh + 1), 0);
+  int seeThrough = 0;
+  for (int by = 0; by < bh; by++) {
+    int rowSum = 0;
+    for (int bx = 0; bx < bw; bx++) {
+      bool clear = false;
+      for (int y = by * kOpacityBlock; y < (by + 1) * kOpacityBlock && y < height && !clear; y++) {
+        for (int x = bx * kOpacityBlock; x < (bx + 1) * kOpacityBlock && x < width; x++) {
+          if (rgba[(size_t(y) * width + x) * 4 + 3] != 255) {
+            clear = true;
+            break;
+          }
+        }
+      }
+      rowSum += clear;
+      seeThrough += clear;
+      sat[size_t(by + 1) * (bw + 1) + bx + 1] = sat[size_t(by) * (bw + 1) + bx + 1] + rowSum;
+    }
+  }
+  info->allOpaque = seeThrough == 0;
+  if (info->allOpaque) sat.clear();
+}
+
+// Whether every texel a draw of these source points can sample, a texel of
+// margin for filtering included, is opaque.
+static bool SourceOpaque(GLuint name, const float *src, bool repeat) {
+  const GlTexture *info = TextureInfo(name);
+  if (!info) return false;
+  if (info->allOpaque) return true;
+  const std::vector<int32_t> &sat = seeThroughBlocks[name];
+  if (sat.empty() || info->width <= 0) return false;
+  float minX = src[0], maxX = src[0], minY = src[1], maxY = src[1];
+  for (int i = 1; i < 4; i++) {
+    minX = std::fmin(minX, src[i * 2]), maxX = std::fmax(maxX, src[i * 2]);
+    minY = std::fmin(minY, src[i * 2 + 1]), maxY = std::fmax(maxY, src[i * 2 + 1]);
+  }
+  int x0 = int(std::floor(minX)) - 1, x1 = int(std::ceil(maxX)) + 1;
+  int y0 = int(std::floor(minY)) - 1, y1 = int(std::ceil(maxY)) + 1;
+  if (x0 < 0 || y0 < 0 || x1 > info->width || y1 > info->height) {
+    // Past the edge a wrapping picture shows its other side; a clamped one
+    // repeats its edge texels, which the clamped box covers.
+    if (repeat && (minX < 0 || minY < 0 || maxX > info->width || maxY > info->height)) {
+      return false;
+    }
+    x0 = x0 < 0 ? 0 : x0, y0 = y0 < 0 ? 0 : y0;
+    x1 = x1 > info->width ? info->width : x1, y1 = y1 > info->height ? info->height : y1;
+    if (x0 >= x1 || y0 >= y1) return false;
+  }
+  int bw = (info->width + kOpacityBlock - 1) / kOpacityBlock;
+  int bx0 = x0 / kOpacityBlock, bx1 = (x1 + kOpacityBlock - 1) / kOpacityBlock;
+  int by0 = y0 / kOpacityBlock, by1 = (y1 + kOpacityBlock - 1) / kOpacityBlock;
+  auto at = [&](int bx, int by) { return sat[size_t(by) * (bw + 1) + bx]; };
+  return at(bx1, by1) - at(bx0, by1) - at(bx1, by0) + at(bx0, by0) == 0;
+}
+
+// A draw that puts each texel on exactly one pixel, centre on centre: an
+// axis-aligned rectangle of whole coordinates at the picture's own size,
+// with the picture unscaled on the drawable. Linear filtering there gives
+// each texel exactly, so it is drawn with nearest sampling, the same pixels
+// for less work.
+static bool TexelExact(const DrawOp &op) {
+  if (sdlWindow.viewport.size != kPictureSize) return false;
+  const float *d = op.dst, *s = op.src;
+  bool rectangle = d[0] == d[6] && d[2] == d[4] && d[1] == d[3] && d[5] == d[7] &&
+                   s[0] == s[6] && s[2] == s[4] && s[1] == s[3] && s[5] == s[7];
+  if (!rectangle) return false;
+  for (int i = 0; i < 8; i++) {
+    if (d[i] != std::floor(d[i]) || s[i] != std::floor(s[i])) return false;
+  }
+  return std::fabs(d[2] - d[0]) == std::fabs(s[2] - s[0]) &&
+         std::fabs(d[5] - d[1]) == std::fabs(s[5] - s[1]);
 }
 
 static void BindTexture(GLuint name) {
@@ -218,10 +311,16 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     uint8_t smooth = untextured ? 0 : op.smooth;
     uint8_t repeat = untextured ? 0 : op.repeat;
     uint8_t lines = op.kind == kOpLine;
-    if (batch.count == 0 || batch.texture != texture || batch.blend != op.blend ||
+    uint8_t blend = op.blend;
+    if (smooth && TexelExact(op)) smooth = 0;
+    if (blend == kBlendNormal && op.color[3] >= 1.0f &&
+        (untextured || SourceOpaque(texture, op.src, repeat))) {
+      blend = kBlendOpaque;
+    }
+    if (batch.count == 0 || batch.texture != texture || batch.blend != blend ||
         batch.smooth != smooth || batch.repeat != repeat || batch.lines != lines) {
       DrawBatch(batch);
-      batch = Batch{used, 0, texture, op.blend, smooth, repeat, lines};
+      batch = Batch{used, 0, texture, blend, smooth, repeat, lines};
     }
 
     GlVertex *at = &vertices[used];
@@ -318,6 +417,7 @@ uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const 
   if (GlTexture *info = TextureInfo(texture)) *info = GlTexture{};
   // Nearest and clamped until a picture asks otherwise.
   SetSampling(texture, false, false);
+  MapOpacity(texture, rgba, width, height);
   if (glGetError() != GL_NO_ERROR) {
     BackendTextureDestroy(texture);
     return 0;
@@ -331,7 +431,10 @@ void BackendTextureDestroy(uint32_t texture) {
   GLuint name = texture;
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);
-  if (GlTexture *info = TextureInfo(name)) *info = GlTexture{};
+  if (GlTexture *info = TextureInfo(name)) {
+    *info = GlTexture{};
+    seeThroughBlocks[name].clear();
+  }
 }
 
 void BackendFlushDraws() {
@@ -355,7 +458,12 @@ bool BackendGrabScreen(KGraphic *into) {
   GlTexture *info = TextureInfo(texture);
   if (info) *info = GlTexture{};
   SetSampling(texture, into->smooth, into->repeat);
-  if (info) info->flipped = 1;
+  if (info) {
+    info->flipped = 1;
+    info->allOpaque = 1;
+    info->width = info->height = kPictureSize;
+    seeThroughBlocks[texture].clear();
+  }
   into->texture = texture;
   into->width = kPictureSize;
   into->height = kPictureSize;

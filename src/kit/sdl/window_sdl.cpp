@@ -6,6 +6,9 @@
 
 #include <time.h>
 
+#include <cerrno>
+#include <cstdint>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +25,10 @@
 SdlWindow sdlWindow;
 
 // A frame lasts at least this long, from one flip's release to the next.
-static constexpr double kFrameSeconds = 0.014;
+static constexpr int64_t kFrameNanos = 14000000;
 
 static bool audioOpen;      // SdlAudioOpen ran and SdlAudioClose is owed
-static Uint64 lastFlip;     // performance counter when the last flip let go
+static int64_t lastFlip;    // CLOCK_MONOTONIC nanoseconds when the last flip let go
 static bool presentedOnce;  // the first frame has been shown (for QUILBARA_TIMING)
 
 // When the program was loaded, for the start-up time QUILBARA_TIMING prints.
@@ -39,6 +42,12 @@ static double SecondsSince(const timespec &from) {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return double(now.tv_sec - from.tv_sec) + double(now.tv_nsec - from.tv_nsec) * 1e-9;
+}
+
+static int64_t NowNanos() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 void SdlWindowMeasure() {
@@ -169,27 +178,26 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   SdlApplyCursor();
   windowState.screenSizeSet = true;
   windowState.quitRequested = false;
-  lastFlip = SDL_GetPerformanceCounter();
+  lastFlip = NowNanos();
 
   SdlAudioOpen();
   audioOpen = true;
   return true;
 }
 
-// Sleeps until the mark without burning the core: whole milliseconds while
-// far off, short naps close to it, and a spin for the last fraction.
-static void WaitUntil(Uint64 mark) {
-  const double perSecond = double(SDL_GetPerformanceFrequency());
-  for (;;) {
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (now >= mark) return;
-    double left = double(mark - now) / perSecond;
-    if (left > 0.002) {
-      SDL_Delay(Uint32((left - 0.0015) * 1000.0));
-    } else if (left > 0.0003) {
-      timespec nap = {0, 100000};
-      nanosleep(&nap, nullptr);
-    }
+static void SleepUntil(int64_t nanos) {
+  timespec t = {time_t(nanos / 1000000000), long(nanos % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}
+
+// Waits for the mark without burning the core: one sleep to 1.5 ms before
+// it, a second one to just before it (the kernel's high-resolution timer
+// wakes within tens of microseconds), and a spin over the last 100 us.
+static void WaitUntil(int64_t mark) {
+  if (mark - NowNanos() > 1500000) SleepUntil(mark - 1500000);
+  if (mark - NowNanos() > 100000) SleepUntil(mark - 100000);
+  while (NowNanos() < mark) {
   }
 }
 
@@ -218,9 +226,8 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   SdlPumpEvents();
   SdlDispatchMessage();
 
-  Uint64 perFrame = Uint64(double(SDL_GetPerformanceFrequency()) * kFrameSeconds);
-  WaitUntil(lastFlip + perFrame);
-  lastFlip = SDL_GetPerformanceCounter();
+  WaitUntil(lastFlip + kFrameNanos);
+  lastFlip = NowNanos();
 
   if (waitForFocus) {
     bool waited = false;
@@ -230,7 +237,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
       waited = true;
     }
     // The time spent in the back is not a frame to make up.
-    if (waited) lastFlip = SDL_GetPerformanceCounter();
+    if (waited) lastFlip = NowNanos();
   }
 }
 

@@ -45,6 +45,11 @@ const char *HeadlessScreen();
 // Flips so far.
 int HeadlessFrame();
 
+// Called at the end of every flip, after the script's commands and the
+// dispatched message, so an in-process test can check the game's state and
+// set the keys for the next frame. Null (the default) for none.
+void HeadlessSetFlipHook(void (*hook)());
+
 // A float as the game passed it: the shortest text that reads back to the
 // same float (JSON null for NaN and infinities).
 void TraceWriteFloat(FILE *trace, float value);

@@ -20,6 +20,11 @@
 // is stuck; the run ends rather than hang a test.
 constexpr int kFramesAfterCloseLimit = 100000;
 
+// Run at the end of each flip (HeadlessSetFlipHook); null for none.
+static void (*flipHook)() = nullptr;
+
+void HeadlessSetFlipHook(void (*hook)()) { flipHook = hook; }
+
 bool HeadlessConfigure(const HeadlessOptions &options) {
   headless.frameLimit = options.frames > 0 ? options.frames : 0;
   headless.opsFrom = options.opsFrom;
@@ -115,6 +120,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     }
     if (!ScriptApplyNextFrame()) break;
   }
+  if (flipHook) flipHook();
 }
 
 void GameWindow::ResetView() {}

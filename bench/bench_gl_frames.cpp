@@ -1,0 +1,136 @@
+// The game's own frames through the SDL kit's OpenGL renderer: the heaviest
+// game frame (every pool full), a steady wave-5 frame, and the landed title
+// menu; also the pictures' load with their texture upload. A frame is drawn
+// as the game draws it, then sent as FlipFrame sends it (draw list, present)
+// but without the 14 ms pacing, and glFinish waits for the pixels.
+//
+// Time is wall-clock (llvmpipe draws on worker threads, so the frame is done
+// only when they are); CPU is the whole process's, every llvmpipe thread
+// included. Counters: gl_draw_calls and draw_ops of the frame, and
+// draw_list_runs, the runs of texture, blend, filtering, wrap and primitive
+// in the frame's draw list (QUILBARA_BENCH_RUNS=1 prints them).
+//
+// Runs on SDL's offscreen driver (Mesa llvmpipe through EGL) unless
+// SDL_VIDEODRIVER says otherwise, e.g. SDL_VIDEODRIVER=x11 under Xvfb.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/frame_setup.h"
+#include "kit/backend.h"
+#include "kit/draw_list.h"
+#include "kit/graphics.h"
+#include "kit/sdl/gl_renderer.h"
+#include "kit/sdl/sdl_window.h"
+#include "kit/system.h"
+
+namespace {
+
+void Present() {
+  BackendFlushDraws();
+  glFinish();
+  SDL_GL_SwapWindow(sdlWindow.window);
+  GlRendererEndFrame();
+}
+
+template <void (*Fill)(), void (*Draw)(), bool kGame>
+void RunFrames(benchmark::State &state) {
+  if (!BenchOpenKit()) {
+    state.SkipWithError("no OpenGL context with this SDL video driver");
+    return;
+  }
+  if (kGame) {
+    BenchLoadGamePictures();
+  } else {
+    BenchLoadMenuPicture();
+  }
+  Fill();
+  int ops = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (kGame) BenchRestoreField();
+    state.ResumeTiming();
+    Draw();
+    ops = drawList.count;
+    Present();
+  }
+  const int drawCalls = glRendererStats.lastFrameDrawCalls;
+  // Once more, untimed, for the runs of state the game asked for.
+  if (kGame) BenchRestoreField();
+  Draw();
+  // Printed once, though the library may call this function more than once.
+  static bool printed = false;
+  const char *print = std::getenv("QUILBARA_BENCH_RUNS");
+  state.counters["draw_list_runs"] = BenchDrawListRuns(print && *print == '1' && !printed);
+  printed = true;
+  Present();
+  state.counters["gl_draw_calls"] = drawCalls;
+  state.counters["draw_ops"] = ops;
+  const char *driver = SDL_GetCurrentVideoDriver();
+  state.SetLabel(driver ? driver : "");
+}
+
+void Nothing() {}
+
+void BM_GlWorstFrame(benchmark::State &state) {
+  RunFrames<BenchFillWorstField, BenchGameFrame, true>(state);
+}
+void BM_GlSteadyWave5Frame(benchmark::State &state) {
+  RunFrames<BenchFillSteadyField, BenchGameFrame, true>(state);
+}
+void BM_GlMenuFrame(benchmark::State &state) {
+  RunFrames<Nothing, BenchMenuFrame, false>(state);
+}
+
+// The four pictures read, decoded, uploaded as textures and mapped for
+// opacity, then freed.
+void BM_GlLoadPictures(benchmark::State &state) {
+  if (!BenchOpenKit()) {
+    state.SkipWithError("no OpenGL context with this SDL video driver");
+    return;
+  }
+  static const char *const kPictures[] = {"data\\menu.tga", "data\\sprites.tga",
+                                          "data\\background1.tga", "data\\background2.tga"};
+  int loaded = 0;
+  for (auto _ : state) {
+    loaded = 0;
+    for (const char *path : kPictures) {
+      KGraphic picture;
+      loaded += picture.LoadPicture(SystemTools::MakeFilePath(path), true, true);
+    }
+    glFinish();
+  }
+  state.counters["pictures"] = loaded;
+}
+
+BENCHMARK(BM_GlWorstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_GlSteadyWave5Frame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_GlMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_GlLoadPictures)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (sdlWindow.window) {
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    std::printf("GL renderer: %s; version: %s\n", renderer ? renderer : "?",
+                version ? version : "?");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,38 @@
+// The loading work of start-up and of a game's set-up on the headless kit:
+// the whole sound bank (every sample decoded and converted to the mixer's
+// rate, the menu music stream opened) and freed again, and the four pictures
+// read and decoded. The GL side of the pictures (texture upload) is in
+// bench_gl_frames; exec to first frame is scripts/measure-startup.sh.
+#include <benchmark/benchmark.h>
+
+#include "common/frame_setup.h"
+#include "kit/graphics.h"
+#include "kit/system.h"
+#include "shell/sound_bank.h"
+
+static void BM_SoundBankLoadFree(benchmark::State &state) {
+  BenchOpenKit();  // loads the bank once; each iteration frees and reloads it
+  for (auto _ : state) {
+    SoundBankFree();
+    SoundBankLoad();
+  }
+}
+BENCHMARK(BM_SoundBankLoadFree)->Unit(benchmark::kMillisecond);
+
+static void BM_LoadPictures(benchmark::State &state) {
+  BenchOpenKit();
+  static const char *const kPictures[] = {"data\\menu.tga", "data\\sprites.tga",
+                                          "data\\background1.tga", "data\\background2.tga"};
+  int loaded = 0;
+  for (auto _ : state) {
+    loaded = 0;
+    for (const char *path : kPictures) {
+      KGraphic picture;
+      loaded += picture.LoadPicture(SystemTools::MakeFilePath(path), true, true);
+    }
+  }
+  state.counters["pictures"] = loaded;
+}
+BENCHMARK(BM_LoadPictures)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

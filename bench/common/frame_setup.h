@@ -1,0 +1,52 @@
+// Set-up shared by the frame benchmarks, on whichever kit the program links
+// (headless or SDL): the window and sound bank, the game's and the menu's
+// pictures, three fields to draw (every pool full, a steady wave 5, the
+// landed title menu) and one frame of the game or the menu drawn exactly as
+// their loops draw it, up to the flip. The caller flips: the headless
+// benchmarks through GameWindow::FlipFrame, the GL ones without its 14 ms
+// pacing.
+#pragma once
+
+class GameWindow;
+
+// Opens the window (the shell's gameWindow) and loads the sound bank once.
+// False when no window could be made.
+bool BenchOpenKit();
+// The game's three pictures with the states GameRun gives them.
+void BenchLoadGamePictures();
+// The menu picture, smoothed, and the title ripple at rest, as MenuLoop
+// starts them.
+void BenchLoadMenuPicture();
+
+// Every pool full: 500 arrived aliens of all kinds (wounded by every shot,
+// never killed, clear of the ship), 500 alien shots, 100 hero shots over the
+// aliens, 1000 particles, 50 shells, 50 popups, 100 trail puffs; the
+// backdrop rippling after a hit. Saved for BenchRestoreField.
+void BenchFillWorstField();
+// Wave 5 reached through the spawn director, about 20 aliens on the field,
+// then 172 frames played with the ship weaving and firing (kept alive, the
+// field topped up to 20), so shots, chips, popups and trail are what a
+// player sees mid-wave. Saved for BenchRestoreField. Leaves fire and a
+// direction held.
+void BenchFillSteadyField();
+// Puts back the saved field: pools, GameState, backdrop, trail, cooldown,
+// the random state.
+void BenchRestoreField();
+
+// One game frame in GameRun's order, from ResetView to the wave banner,
+// without the start flash and game-over steps (neither runs mid-game).
+void BenchGameFrame();
+// One frame of the landed title menu with Play highlighted: background,
+// ripple, title strips, items and footer, as MenuLoop draws it.
+void BenchMenuFrame();
+
+struct BenchLiveCounts {
+  int aliens, alienShots, heroShots, particles, shells, popups, trail;
+};
+BenchLiveCounts BenchCountLive();
+
+// Runs of the frame's draw list that share texture, blend, filtering, wrap
+// and primitive, as the game asked for them: the fewest GL draw calls that
+// can show the frame in its order. With `print` set, one line a run to
+// stderr (first op, op count, picture, blend, smooth, repeat).
+int BenchDrawListRuns(bool print);

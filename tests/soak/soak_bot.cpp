@@ -398,6 +398,7 @@ void GameStep() {
 }
 
 void OnFlip() {
+  soakBotBusy = true;
   SoakResult &r = bot.result;
   r.framesRun = HeadlessFrame();
   const bool inGame = SoakInGame();
@@ -407,7 +408,9 @@ void OnFlip() {
     bot.gameFrames = 0;
     bot.unpauseFrame = -1;
     bot.moveFramesLeft = 0;
-    bot.nextPauseFrame = bot.options.pauseEvery > 0 ? BotRange(bot.options.pauseEvery) + 1 : 0;
+    bot.nextPauseFrame = bot.options.firstPause > 0   ? bot.options.firstPause
+                         : bot.options.pauseEvery > 0 ? BotRange(bot.options.pauseEvery) + 1
+                                                      : 0;
     bot.previous = GameState;
   }
   CheckPools();
@@ -426,6 +429,7 @@ void OnFlip() {
   }
   bot.wasInGame = inGame;
 
+  soakBotBusy = false;
   if (bot.options.afterFrame) bot.options.afterFrame();
   if (r.framesRun >= bot.options.frames) gameWindow->Terminate();
 }
@@ -451,6 +455,10 @@ void ResetProgramState() {
 }
 
 }  // namespace
+
+bool soakBotBusy = false;
+
+int SoakGameFrames() { return bot.gameFrames; }
 
 bool SoakInGame() { return spritesPicture != nullptr; }
 

@@ -12,6 +12,7 @@ struct SoakOptions {
   uint32_t seed = 1;       // the bot's own generator; the game's Random() is untouched
   int frames = 200000;     // flips before the bot closes the window
   int pauseEvery = 6000;   // mean game frames between two pauses; 0 never pauses
+  int firstPause = 0;      // game frame of a game's first pause; 0 picks one at random
   bool keepLives = false;  // lives topped up to 10 every frame: one endless game
   // Called at the end of every flip after the bot's own step (may be null).
   void (*afterFrame)() = nullptr;
@@ -40,6 +41,11 @@ SoakResult RunSoak(const SoakOptions &options);
 // soak through it), else the given default.
 int SoakFrames(int fallback);
 
+// True while the bot's own step runs inside a flip (its allocations are the
+// test's, not the game's).
+extern bool soakBotBusy;
+
 // The bot's view of the current frame, for afterFrame callbacks.
 bool SoakInGame();
 bool SoakPaused();
+int SoakGameFrames();  // frames of the current game so far, pauses left out

@@ -402,6 +402,30 @@ TEST_F(SdlKit, KeysByPositionOrByLetter) {
   }
 }
 
+TEST_F(SdlKit, ATapShorterThanAFrameReadsAsHeldForOneFrame) {
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  window->FlipFrame(false, true);
+  EXPECT_TRUE(Input::IsKeyDown(kKeyEscape));
+  window->FlipFrame(false, true);
+  EXPECT_FALSE(Input::IsKeyDown(kKeyEscape));
+
+  // Held over a flip, the release counts at once.
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  window->FlipFrame(false, true);
+  PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  window->FlipFrame(false, true);
+  EXPECT_FALSE(Input::IsKeyDown(kKeyEscape));
+
+  // A tap while waiting for the release of another press ends the wait.
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_P, SDLK_p);
+  PushKey(SDL_KEYUP, SDL_SCANCODE_P, SDLK_p);
+  window->FlipFrame(false, true);
+  ASSERT_TRUE(Input::IsKeyDown(kKeyP));
+  Input::WaitKeyRelease(kKeyP);
+  EXPECT_FALSE(Input::IsKeyDown(kKeyP));
+}
+
 TEST_F(SdlKit, OneMessagePerFlipWithRepeatsAndMotionCoalescedBehindKeys) {
   window->SetEventCallback(Record);
   received.clear();

@@ -12,6 +12,11 @@
 
 // The mouse moved since the last motion message went out.
 static bool motionWaiting;
+// Keys pressed since the last pump, and those of them already released
+// again: a tap shorter than a frame still reads as held for one frame, so
+// the game's polling sees it; the release lands at the next pump.
+static bool pressedSincePump[kKeyCount];
+static bool releaseWaiting[kKeyCount];
 // Cursor visibility asked for; the entry routine hides it before the video
 // subsystem exists, so it is applied again once the window is made.
 static bool cursorVisible = true;
@@ -114,14 +119,22 @@ void SdlHandleEvent(const SDL_Event &e) {
       break;
     case SDL_KEYDOWN: {
       int key = KitKeyOf(e.key.keysym);
-      if (key != kKeyNone) inputState.keys[key] = true;
+      if (key != kKeyNone) {
+        inputState.keys[key] = true;
+        pressedSincePump[key] = true;
+        releaseWaiting[key] = false;
+      }
       EventQueuePush(KitEvent{kKitEventKeyDown, key});
       break;
     }
     case SDL_KEYUP: {
       int key = KitKeyOf(e.key.keysym);
       if (key != kKeyNone && !OtherKeyHolds(key, e.key.keysym.scancode)) {
-        inputState.keys[key] = false;
+        if (pressedSincePump[key]) {
+          releaseWaiting[key] = true;
+        } else {
+          inputState.keys[key] = false;
+        }
       }
       EventQueuePush(KitEvent{kKitEventOther, key});
       break;
@@ -148,6 +161,10 @@ void SdlPumpEvents() {
   // Peeked rather than polled: SDL_PollEvent stops at a marker that an
   // earlier SDL_WaitEventTimeout leaves behind, which would hold this
   // frame's events back until the next flip.
+  for (int key = 0; key < kKeyCount; key++) {
+    if (releaseWaiting[key]) inputState.keys[key] = false;
+    releaseWaiting[key] = pressedSincePump[key] = false;
+  }
   SDL_PumpEvents();
   static SDL_Event batch[64];
   int count;
@@ -168,6 +185,7 @@ void SdlDispatchMessage() {
 
 void SdlInputReset() {
   inputState = InputState{};
+  for (int key = 0; key < kKeyCount; key++) releaseWaiting[key] = pressedSincePump[key] = false;
   EventQueueClear();
   motionWaiting = false;
 }

@@ -8,12 +8,13 @@
 #include "kit/graphics.h"
 #include "shell/profile.h"
 
-struct DigitGlyph {
+// Named apart from the HUD's DigitGlyph (hud.h): both live in one program.
+struct MenuDigitGlyph {
   char character;
   float x1, x2;  // every glyph spans y 530..548 of the menu picture
 };
 
-static const DigitGlyph kDigitGlyphTable[] = {
+static const MenuDigitGlyph kDigitGlyphTable[] = {
     {'0', 491, 506}, {'1', 506, 521}, {'2', 520, 535}, {'3', 535, 550},
     {'4', 550, 565}, {'5', 565, 580}, {'6', 580, 595}, {'7', 595, 610},
     {'8', 610, 625}, {'9', 625, 640}, {'.', 483, 488},
@@ -26,7 +27,7 @@ static int32_t blinkCounter = 0;
 // Characters without a glyph (a minus sign) are skipped and take no room.
 static void DrawText(KGraphic *picture, const char *text, float x, short y) {
   for (const char *c = text; *c; c++) {
-    for (const DigitGlyph &glyph : kDigitGlyphTable) {
+    for (const MenuDigitGlyph &glyph : kDigitGlyphTable) {
       if (glyph.character != *c) continue;
       picture->DrawRegionAlpha(glyph.x1, 530, glyph.x2, 548, static_cast<short>(x), y, false,
                                false);

@@ -130,7 +130,6 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   setenv("SDL_VIDEO_X11_WMCLASS", "quilbara", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quilbara", 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "quilbara");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "quilbara: no OpenGL context: the video system did not start (%s)\n",
@@ -174,6 +173,8 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   SDL_ShowWindow(sdlWindow.window);
   SDL_RaiseWindow(sdlWindow.window);
 
+  // The game reads keys, never text: no input-method work per key.
+  SDL_StopTextInput();
   SdlInputReset();
   SdlApplyCursor();
   windowState.screenSizeSet = true;

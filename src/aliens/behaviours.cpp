@@ -22,8 +22,9 @@ float HeadingAngle(float dx, float dy) {
   float d = std::sqrt(dx * dx + dy * dy);
   if (d == 0.0f) d = 1.0f;
   float q = dy / d;
-  // Rounding can never push q past 1 for finite input, but asin would turn a
-  // stray NaN-producing value into an angle nobody can draw.
+  // With tiny components the float squares lose precision and d can come out
+  // just short of |dy|; asin would then return NaN, and the alien would be
+  // drawn at no angle and fire shots with no velocity.
   if (q > 1.0f) q = 1.0f;
   if (q < -1.0f) q = -1.0f;
   double theta = M_PI / 2.0 - std::asin(static_cast<double>(q));

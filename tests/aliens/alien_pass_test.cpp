@@ -140,6 +140,18 @@ TEST_F(AliensTest, ContactBurstsTheAlienWithoutScore) {
   EXPECT_EQ(popups, 0);
 }
 
+TEST_F(AliensTest, EveryRammerExplodesButTheHitSoundsOnceWhileItRings) {
+  GameState.fireOdds = 1000000;
+  GameState.heroX = 200;
+  GameState.heroY = 200;
+  GameState.lives = 5;
+  for (int i = 0; i < 3; i++) PlaceAlien(1, 200, 200);
+  const std::vector<std::string> played = SoundsPlayedDuring([] { AlienPass(Sprites()); });
+  EXPECT_EQ(GameState.lives, 2);
+  EXPECT_EQ(played, (std::vector<std::string>{"alienexplo.ogg", "herohit.ogg", "alienexplo.ogg",
+                                              "alienexplo.ogg"}));
+}
+
 TEST_F(AliensTest, SeveralContactsInOneFrameCostALifeEachDownToZero) {
   GameState.fireOdds = 1000000;
   GameState.heroX = 200;

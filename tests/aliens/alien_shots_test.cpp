@@ -96,6 +96,23 @@ TEST_F(AliensTest, ShotBoxTouchingTheShipBoxIsAHit) {
   }
 }
 
+TEST_F(AliensTest, EachShotFiredIsHeardButTwoHitsSoundOnce) {
+  GameState.heroX = 100;
+  GameState.heroY = 100;
+  GameState.lives = 5;
+  PlaceShot(115, 110, 0, 0);
+  PlaceShot(116, 110, 0, 0);
+  Alien &far = PlaceAlien(6, 400, 400);
+  const std::vector<std::string> played = SoundsPlayedDuring([&far] {
+    AlienFire(far);
+    AlienShotsUpdate(Sprites());
+    for (int i = LiveAlienShots(); i < kAlienShotPoolSize; i++) PlaceShot(0, 0, 0, 0);
+    AlienFire(far);  // no free slot: no shot and no sound
+  });
+  EXPECT_EQ(GameState.lives, 3);
+  EXPECT_EQ(played, (std::vector<std::string>{"shotennemy1.ogg", "herohit.ogg"}));
+}
+
 TEST_F(AliensTest, SecondHitIsTestedAgainstThePushedShip) {
   GameState.heroX = 100;
   GameState.heroY = 100;  // box x 110..125, pushed to 114..129

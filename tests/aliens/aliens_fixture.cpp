@@ -1,6 +1,8 @@
 #include "aliens_fixture.h"
 
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "aliens/alien_shots.h"
 #include "effects/particles.h"
@@ -10,7 +12,9 @@
 #include "game/hero_shots.h"
 #include "game/random.h"
 #include "kit/graphics.h"
+#include "kit/headless/headless.h"
 #include "kit/input_state.h"
+#include "shell/sound_bank.h"
 #include "support/test_support.h"
 
 static GameWindow *window;
@@ -141,4 +145,30 @@ int LiveAlienShots() {
   int n = 0;
   for (const AlienShot &shot : AlienShotPool) n += shot.active == 1;
   return n;
+}
+
+std::vector<std::string> SoundsPlayedDuring(const std::function<void()> &body) {
+  SoundBankLoad();  // its silent warm-up play comes before the trace opens
+  const std::string trace = MakeTempFolder() + "/sounds.jsonl";
+  HeadlessOptions options;
+  options.tracePath = trace.c_str();
+  EXPECT_TRUE(HeadlessConfigure(options));
+  body();
+  window->FlipFrame(false, false);  // writes the frame's line with its sounds
+  HeadlessFinish();
+  SoundBankFree();
+  HeadlessReset();
+
+  std::vector<std::string> played;
+  std::ifstream in(trace);
+  std::string line;
+  if (!std::getline(in, line)) {
+    ADD_FAILURE() << "no trace line";
+    return played;
+  }
+  const nlohmann::json frame = nlohmann::json::parse(line);
+  for (const nlohmann::json &sound : frame["sounds"]) {
+    if (sound.value("do", "") == "play") played.push_back(sound.value("clip", ""));
+  }
+  return played;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "aliens/alien.h"
@@ -43,3 +45,7 @@ struct Draws {
 
 int LiveAliens();
 int LiveAlienShots();
+
+// The clips the game asked the kit to play while `body` ran, by file name and
+// in order. The sound bank is loaded for it and freed again after.
+std::vector<std::string> SoundsPlayedDuring(const std::function<void()> &body);

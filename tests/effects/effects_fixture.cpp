@@ -1,6 +1,8 @@
 #include "effects_fixture.h"
 
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "effects/particles.h"
 #include "effects/popups.h"
@@ -8,6 +10,8 @@
 #include "game/game_state.h"
 #include "game/hero_shots.h"
 #include "kit/graphics.h"
+#include "kit/headless/headless.h"
+#include "shell/sound_bank.h"
 #include "support/test_support.h"
 
 static GameWindow *window;
@@ -124,4 +128,30 @@ int LiveShells() {
   int n = 0;
   for (const Bonus &shell : BonusPool) n += shell.active == 1;
   return n;
+}
+
+std::vector<std::string> SoundsPlayedDuring(const std::function<void()> &body) {
+  SoundBankLoad();  // its silent warm-up play comes before the trace opens
+  const std::string trace = MakeTempFolder() + "/sounds.jsonl";
+  HeadlessOptions options;
+  options.tracePath = trace.c_str();
+  EXPECT_TRUE(HeadlessConfigure(options));
+  body();
+  window->FlipFrame(false, false);  // writes the frame's line with its sounds
+  HeadlessFinish();
+  SoundBankFree();
+  HeadlessReset();
+
+  std::vector<std::string> played;
+  std::ifstream in(trace);
+  std::string line;
+  if (!std::getline(in, line)) {
+    ADD_FAILURE() << "no trace line";
+    return played;
+  }
+  const nlohmann::json frame = nlohmann::json::parse(line);
+  for (const nlohmann::json &sound : frame["sounds"]) {
+    if (sound.value("do", "") == "play") played.push_back(sound.value("clip", ""));
+  }
+  return played;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "aliens/alien.h"
@@ -32,3 +34,7 @@ class EffectsTest : public ::testing::Test {
 int LiveParticles();
 int LivePopups();
 int LiveShells();
+
+// The clips the game asked the kit to play while `body` ran, by file name and
+// in order. The sound bank is loaded for it and freed again after.
+std::vector<std::string> SoundsPlayedDuring(const std::function<void()> &body);

@@ -156,6 +156,9 @@ TEST(AliensReplay, IdleShipIsWornDownAndTheAliensPlayOn) {
   // The game-over sequence keeps the aliens on the field, without shooting.
   const json &later = run.frames[lostAt + 100]["state"];
   EXPECT_GT(later["aliens"].get<int>(), 0);
+  EXPECT_GT(run.frames[lostAt + 400]["state"]["aliens"].get<int>(),
+            run.frames[lostAt]["state"]["aliens"].get<int>())
+      << "the wave goes on spawning";
   for (int f = lostAt + 1; f <= lostAt + 400; f++) {
     EXPECT_EQ(run.frames[f]["state"]["lives"], 0);
     ASSERT_LE(run.frames[f]["state"]["alienShots"].get<int>(),

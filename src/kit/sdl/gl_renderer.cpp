@@ -72,6 +72,11 @@ struct Batch {
   uint8_t smooth;
   uint8_t repeat;
   uint8_t lines;    // GL_LINES, else GL_TRIANGLES
+  // Every draw in the batch looks the same with the other filtering, or
+  // with normal blending in place of none: a draw that needs the other one
+  // may still join, and the batch takes its state.
+  uint8_t anySmooth;
+  uint8_t anyBlend;
 };
 
 bool GlRendererReady() { return gl.ready; }
@@ -159,6 +164,19 @@ static bool TexelExact(const DrawOp &op) {
   }
   return std::fabs(d[2] - d[0]) == std::fabs(s[2] - s[0]) &&
          std::fabs(d[5] - d[1]) == std::fabs(s[5] - s[1]);
+}
+
+// Pixels of the rectangle around a draw's destination. Up to kFlexibleArea
+// (one 64 by 64 tile of llvmpipe's) a draw may take a dearer state to stay
+// in its batch.
+static constexpr float kFlexibleArea = 4096.0f;
+static float DestinationArea(const DrawOp &op) {
+  float minX = op.dst[0], maxX = op.dst[0], minY = op.dst[1], maxY = op.dst[1];
+  for (int i = 1; i < 4; i++) {
+    minX = std::fmin(minX, op.dst[i * 2]), maxX = std::fmax(maxX, op.dst[i * 2]);
+    minY = std::fmin(minY, op.dst[i * 2 + 1]), maxY = std::fmax(maxY, op.dst[i * 2 + 1]);
+  }
+  return (maxX - minX) * (maxY - minY);
 }
 
 static void BindTexture(GLuint name) {
@@ -312,15 +330,31 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     uint8_t repeat = untextured ? 0 : op.repeat;
     uint8_t lines = op.kind == kOpLine;
     uint8_t blend = op.blend;
-    if (smooth && TexelExact(op)) smooth = 0;
-    if (blend == kBlendNormal && op.color[3] >= 1.0f &&
-        (untextured || SourceOpaque(texture, op.src, repeat))) {
-      blend = kBlendOpaque;
-    }
-    if (batch.count == 0 || batch.texture != texture || batch.blend != blend ||
-        batch.smooth != smooth || batch.repeat != repeat || batch.lines != lines) {
+    bool exact = smooth && TexelExact(op);
+    if (exact) smooth = 0;
+    bool opaque = blend == kBlendNormal && op.color[3] >= 1.0f &&
+                  (untextured || SourceOpaque(texture, op.src, repeat));
+    if (opaque) blend = kBlendOpaque;
+    // A small draw that looks the same either way goes with the batch it
+    // meets rather than split it (a sprite at its own size among turned
+    // ones): a draw call costs more than its few pixels. A large one keeps
+    // the cheaper state.
+    bool small = DestinationArea(op) <= kFlexibleArea;
+    bool anySmooth = exact && small, anyBlend = opaque && small;
+    bool fits = batch.count > 0 && batch.texture == texture && batch.repeat == repeat &&
+                batch.lines == lines &&
+                (batch.smooth == smooth || anySmooth || batch.anySmooth) &&
+                (batch.blend == blend ||
+                 (anyBlend && batch.blend == kBlendNormal) ||
+                 (batch.anyBlend && blend == kBlendNormal));
+    if (!fits) {
       DrawBatch(batch);
-      batch = Batch{used, 0, texture, blend, smooth, repeat, lines};
+      batch = Batch{used, 0, texture, blend, smooth, repeat, lines, anySmooth, anyBlend};
+    } else {
+      if (!anySmooth) batch.smooth = smooth;
+      if (!anyBlend) batch.blend = blend;
+      batch.anySmooth = batch.anySmooth && anySmooth;
+      batch.anyBlend = batch.anyBlend && anyBlend;
     }
 
     GlVertex *at = &vertices[used];

@@ -44,7 +44,8 @@ awk -v m="$mean" -v d="$deviation" 'BEGIN { exit !(m > 0.02 && m < 0.98 && d > 0
 # Right of the ripple (which ends at x 420), below the title and above the
 # footer nothing covers the background: those pixels are menu.tga's own.
 region='50x310+426+150'
-rmse=$(compare -metric RMSE "$shot[$region]" "$build/data/menu.tga[$region]" null: 2>&1 |
+# (compare's status only says whether they differ: its figure is the test.)
+rmse=$({ compare -metric RMSE "$shot[$region]" "$build/data/menu.tga[$region]" null: 2>&1 || true; } |
        sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p')
 [ -n "$rmse" ] || fail "could not compare the screenshot with menu.tga"
 awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' ||

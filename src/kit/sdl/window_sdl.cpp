@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdint>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

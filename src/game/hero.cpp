@@ -80,7 +80,13 @@ static void TurnStep() {
 }
 
 void HeroUpdate(KGraphic *spritesPicture) {
-  if (GameState.lives <= 0) return;
+  if (GameState.lives <= 0) {
+    // No ship, but what follows it in the frame (the shots, the HUD, the
+    // game-over sign zooming in from 21 times its size) is drawn smoothed as
+    // in every other frame, not left blocky by the shells' unsmoothed state.
+    spritesPicture->SetSmoothing(true);
+    return;
+  }
 
   // Right wins over Left and Down over Up: the later test overwrites.
   GameState.heroVelX = 0.0f;

@@ -237,11 +237,15 @@ TEST_F(HeroTest, DrawnShipWithHitGlow) {
 TEST_F(HeroTest, GoneShipNeitherMovesFiresNorDraws) {
   GameState.lives = 0;
   Hold({kKeyLeft, kKeySpace});
+  // The shells leave the picture unsmoothed just before the ship's turn.
+  Sprites()->SetSmoothing(false);
   HeroUpdate(Sprites());
   EXPECT_EQ(GameState.heroX, 225);
   EXPECT_EQ(LiveHeroShots(), 0);
   EXPECT_EQ(fireCooldown, 0);
   EXPECT_TRUE(Ops().empty());
+  // The shots, the HUD and the game-over sign after it are still drawn smoothed.
+  EXPECT_TRUE(Sprites()->smooth);
 }
 
 TEST_F(HeroTest, TrailPuffsStartBehindTheShipAndFadeOverTwentyFrames) {

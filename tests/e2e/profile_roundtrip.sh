@@ -19,8 +19,8 @@ sleep 0.3
 xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
 sleep 0.3
 e2e_key "$w" Down Down Return           # High scores, Quit, confirm
-status=$(e2e_wait_exit 10)
-[ "$status" = 0 ] || { echo "first run ended with $status" >&2; exit 1; }
+e2e_wait_exit 10 || true
+[ "$E2E_STATUS" = 0 ] || { echo "first run ended with $E2E_STATUS" >&2; exit 1; }
 [ -f "$profile" ] || { echo "no profile at $profile" >&2; exit 1; }
 size=$(stat -c %s "$profile")
 [ "$size" = 56 ] || { echo "profile is $size bytes, not 56" >&2; exit 1; }
@@ -31,8 +31,8 @@ e2e_start_game "$build" "$home"
 w=$(e2e_find_window)
 sleep 1
 e2e_key "$w" Up Return                  # Quit at once
-status=$(e2e_wait_exit 10)
-[ "$status" = 0 ] || { echo "second run ended with $status" >&2; exit 1; }
+e2e_wait_exit 10 || true
+[ "$E2E_STATUS" = 0 ] || { echo "second run ended with $E2E_STATUS" >&2; exit 1; }
 levels=$(level_of "$profile")
 [ "$levels" = "3 10" ] || { echo "second run saved '$levels': the profile was not loaded" >&2; exit 1; }
 echo "profile round trip ok"

@@ -5,20 +5,25 @@ e2e_setup() {
   E2E_TMP=$(mktemp -d /tmp/quilbara-e2e-XXXXXX)
   E2E_PIDS=()
   trap e2e_cleanup EXIT
-  local n
-  for n in $(seq 90 140); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-      Xvfb :$n -screen 0 ${E2E_SCREEN:-1024x768x24} -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-      E2E_PIDS+=($!)
-      export DISPLAY=:$n
-      local i
-      for i in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-    fi
+  # Xvfb picks a free display itself and tells its number through a pipe,
+  # so scripts running side by side never race for one.
+  local fifo="$E2E_TMP/displayfd" n
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp \
+    3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  if ! read -r -t 10 n <"$fifo" || [ -z "$n" ]; then
+    echo "could not start Xvfb" >&2
+    cat "$E2E_TMP/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=:$n
+  local i
+  for i in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
   done
-  echo "could not start Xvfb" >&2
+  echo "Xvfb on :$n does not answer" >&2
   return 1
 }
 
@@ -52,18 +57,21 @@ e2e_find_window() {
   return 1
 }
 
-# e2e_wait_exit SECONDS: waits for the game to end and prints its status.
+# e2e_wait_exit SECONDS: waits for the game to end and sets E2E_STATUS to its
+# exit status ("timeout" if it had to be killed). Call it directly, not in
+# $(...): only this shell can wait for its own child.
 e2e_wait_exit() {
   local i
+  E2E_STATUS=timeout
   for i in $(seq $(( $1 * 10 ))); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
-      wait "$GAME_PID"; echo $?; return 0
+      wait "$GAME_PID" && E2E_STATUS=0 || E2E_STATUS=$?
+      return 0
     fi
     sleep 0.1
   done
   kill "$GAME_PID" 2>/dev/null
   echo "the game did not end in $1 s" >&2
-  echo timeout
   return 1
 }
 

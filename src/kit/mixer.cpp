@@ -3,6 +3,7 @@
 // itself writes only voice positions and the "playing" flags of what ends.
 #include "kit/mixer.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -60,6 +61,18 @@ int FreeSlot() {
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
+// Past three quarters of full scale the mix bends smoothly toward full scale
+// instead of being cut flat, so a burst of explosions over the music gets
+// denser rather than crackling. Quieter mixes pass through unchanged.
+constexpr int32_t kLimiterKnee = 24576;
+int16_t SoftLimit(int32_t value) {
+  const int32_t magnitude = value < 0 ? -value : value;
+  if (magnitude <= kLimiterKnee) return (int16_t)value;
+  const float room = 32767.0f - kLimiterKnee;
+  const int32_t bent = kLimiterKnee + (int32_t)(room * std::tanh((magnitude - kLimiterKnee) / room));
+  return (int16_t)(value < 0 ? -bent : bent);
+}
+
 // Work area of the render, one chunk at a time. Only one render runs at a
 // time (the audio callback, or the headless flip).
 constexpr int kChunkFrames = 1024;
@@ -116,7 +129,7 @@ void MixerRender(int16_t *out, int frames) {
       for (int v = 0; v < clip.voiceCount; ++v)
         if (clip.voices[v].active) MixVoice(clip, clip.voices[v], chunk);
     }
-    for (int i = 0; i < chunk * 2; ++i) out[i] = (int16_t)Clamp(mixBuffer[i], -32768, 32767);
+    for (int i = 0; i < chunk * 2; ++i) out[i] = SoftLimit(mixBuffer[i]);
     out += chunk * 2;
     frames -= chunk;
   }

@@ -19,42 +19,63 @@ PcmSound Sound(int channels, std::vector<int16_t> samples) {
   return sound;
 }
 
-TEST(MixerTest, LoudSumsSaturateInsteadOfWrapping) {
+TEST(MixerTest, LoudSumsBendTowardFullScaleInsteadOfWrapping) {
   const int high = MixerSampleCreate(Sound(1, std::vector<int16_t>(100, 30000)), 2, false);
   const int low = MixerSampleCreate(Sound(2, std::vector<int16_t>(200, -30000)), 2, false);
+  const int quiet = MixerSampleCreate(Sound(1, std::vector<int16_t>(100, 10000)), 2, false);
+  const int mid = MixerSampleCreate(Sound(1, std::vector<int16_t>(100, 14000)), 2, false);
   ASSERT_GE(high, 0);
   ASSERT_GE(low, 0);
+  ASSERT_GE(quiet, 0);
+  ASSERT_GE(mid, 0);
   MixerSamplePlay(high, 100, 100);
   MixerSamplePlay(high, 100, 100);
   std::vector<int16_t> out = Render(10);
-  EXPECT_EQ(out[0], 32767);
-  EXPECT_EQ(out[1], 32767);
+  EXPECT_GT(out[0], 32700);
+  EXPECT_GT(out[1], 32700);
   MixerClipStop(high);
   MixerSamplePlay(low, 100, 100);
   MixerSamplePlay(low, 100, 100);
   out = Render(10);
-  EXPECT_EQ(out[0], -32768);
-  EXPECT_EQ(out[1], -32768);
+  EXPECT_LT(out[0], -32700);
+  EXPECT_LT(out[1], -32700);
+  MixerClipStop(low);
+
+  // Under three quarters of full scale the sum is exact; above it, bent
+  // below the straight sum but still louder than a quieter sum.
+  MixerSamplePlay(quiet, 100, 100);
+  MixerSamplePlay(quiet, 100, 100);
+  out = Render(10);
+  EXPECT_EQ(out[0], 20000);
+  MixerClipStop(quiet);
+  MixerSamplePlay(mid, 100, 100);
+  MixerSamplePlay(mid, 100, 100);
+  out = Render(10);
+  EXPECT_GT(out[0], 24576);
+  EXPECT_LT(out[0], 28000);
   MixerClipDestroy(high);
   MixerClipDestroy(low);
+  MixerClipDestroy(quiet);
+  MixerClipDestroy(mid);
 }
 
 TEST(MixerTest, LongRenderFollowsTheSoundAcrossItsInnerChunks) {
   // Stereo ramp, left rising and right falling, longer than several of the
-  // render's work chunks; rendered in one call of an odd length.
+  // render's work chunks; rendered in one call of an odd length. It stays
+  // under the limiter's knee so every sample comes out exact.
   const int frames = 5000;
   std::vector<int16_t> ramp;
   for (int i = 0; i < frames; ++i) {
-    ramp.push_back((int16_t)(i * 6));
-    ramp.push_back((int16_t)(-i * 6));
+    ramp.push_back((int16_t)(i * 4));
+    ramp.push_back((int16_t)(-i * 4));
   }
   const int clip = MixerSampleCreate(Sound(2, ramp), 1, false);
   ASSERT_GE(clip, 0);
   MixerSamplePlay(clip, 100, 100);
   const std::vector<int16_t> out = Render(frames + 3);
   for (int i = 0; i < frames; ++i) {
-    ASSERT_EQ(out[2 * i], i * 6) << "frame " << i;
-    ASSERT_EQ(out[2 * i + 1], -i * 6) << "frame " << i;
+    ASSERT_EQ(out[2 * i], i * 4) << "frame " << i;
+    ASSERT_EQ(out[2 * i + 1], -i * 4) << "frame " << i;
   }
   EXPECT_EQ(out[2 * frames], 0);
   EXPECT_FALSE(MixerClipPlaying(clip));

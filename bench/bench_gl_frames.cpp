@@ -1,5 +1,6 @@
 // The game's own frames through the SDL kit's OpenGL renderer: the heaviest
-// game frame (every pool full), a steady wave-5 frame, and the landed title
+// game frame (every pool full), a steady wave-5 frame, the ship alone firing
+// with every hero shot in flight and the trail full, and the landed title
 // menu; also the pictures' load with their texture upload. A frame is drawn
 // as the game draws it, then sent as FlipFrame sends it (draw list, present)
 // but without the 14 ms pacing, and glFinish waits for the pixels.
@@ -82,6 +83,9 @@ void BM_GlWorstFrame(benchmark::State &state) {
 void BM_GlSteadyWave5Frame(benchmark::State &state) {
   RunFrames<BenchFillSteadyField, BenchGameFrame, true>(state);
 }
+void BM_GlShipFiringFrame(benchmark::State &state) {
+  RunFrames<BenchFillShipField, BenchGameFrame, true>(state);
+}
 void BM_GlMenuFrame(benchmark::State &state) {
   RunFrames<Nothing, BenchMenuFrame, false>(state);
 }
@@ -109,6 +113,10 @@ void BM_GlLoadPictures(benchmark::State &state) {
 
 BENCHMARK(BM_GlWorstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_GlSteadyWave5Frame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_GlShipFiringFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

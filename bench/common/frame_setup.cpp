@@ -229,6 +229,27 @@ void BenchFillSteadyField() {
   SaveField();
 }
 
+void BenchFillShipField() {
+  NewGame();
+  GameState.score = 1234567;
+  GameState.waveTimer = 97.5f;  // the banner is showing
+  GameState.heroHeading = 2;    // turning from right toward up-right
+  GameState.heroAngle = 75.0f;
+  SeedRandom(4242);
+  for (int i = 0; i < kHeroShotPoolSize; i++) {
+    HeroShotPool[i] = HeroShot{1, 20.0f + 4.4f * i, 40.0f + 4.0f * i, 0.5f, -7.0f,
+                               360.0f - 15.0f * (i % 24)};
+  }
+  for (int i = 0; i < kHeroTrailSize; i++) {
+    HeroTrail[i] = TrailPuff{200.0f + i, 300.0f + (i % 10), 0.05f + 0.009f * i};
+  }
+  std::memset(inputState.keys, 0, sizeof inputState.keys);
+  inputState.keys[kKeyRight] = true;
+  inputState.keys[kKeyUp] = true;
+  inputState.keys[kKeySpace] = true;
+  SaveField();
+}
+
 void BenchGameFrame() {
   gameWindow->ResetView();
   BackdropUpdate();

@@ -29,6 +29,10 @@ void BenchFillWorstField();
 // player sees mid-wave. Saved for BenchRestoreField. Leaves fire and a
 // direction held.
 void BenchFillSteadyField();
+// The ship alone on wave 1, flying up-right and firing, its 100 shots fanned
+// over the field, the trail full, the wave banner showing. Saved for
+// BenchRestoreField. Leaves fire and the direction held.
+void BenchFillShipField();
 // Puts back the saved field: pools, GameState, backdrop, trail, cooldown,
 // the random state.
 void BenchRestoreField();

@@ -22,7 +22,7 @@ test: build
 	scripts/fuzz-smoke.sh
 
 bench: build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+	scripts/run-benchmarks.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz

@@ -1,35 +1,20 @@
-// A clean field for the alien tests: the headless window and the sprites
-// picture, every pool empty, a game's start values, a fixed random seed and an
-// empty draw list.
+// A clean field for the alien tests: the shared harness, with the sprites
+// picture's smoothing off as the alien pass finds it, and arrived aliens
+// placed by kind.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
 
 #include "aliens/alien.h"
-#include "kit/draw_list.h"
+#include "support/game_harness.h"
 
-class KGraphic;
-
-class AliensTest : public ::testing::Test {
+class AliensTest : public GameHarness {
  protected:
   void SetUp() override;
-  void TearDown() override;
-
-  // The sprites picture, loaded once for the whole program.
-  static KGraphic *Sprites();
 
   // An arrived alien of the given kind's size in the first free slot, at rest,
   // fully faded in, never firing unless fireOdds is lowered.
   static Alien &PlaceAlien(int kind, float x, float y);
-
-  static std::vector<DrawOp> Ops();
-  static std::vector<DrawOp> OpsOfKind(DrawOpKind kind);
-  static void ClearOps();
 };
 
 // The game's generator written out again, so that tests can say which draw
@@ -42,10 +27,3 @@ struct Draws {
   }
   uint32_t state;
 };
-
-int LiveAliens();
-int LiveAlienShots();
-
-// The clips the game asked the kit to play while `body` ran, by file name and
-// in order. The sound bank is loaded for it and freed again after.
-std::vector<std::string> SoundsPlayedDuring(const std::function<void()> &body);

@@ -237,11 +237,20 @@ TEST_F(GameRunTest, LifeRegainedDuringTheFadeBringsScreenAndMusicBack) {
 }
 
 TEST_F(GameRunTest, SetUpResetsTheGame) {
+  // Every field checked below starts away from its value at a game's start.
   GameState.score = 77;
+  GameState.wave = 4;
   GameState.lives = 2;
+  GameState.waveTimer = 3.0f;
   GameState.heroSpeed = 3;
+  GameState.shotPower = 2.5f;
+  GameState.fireDelay = 5;
   GameState.backdropIndex = 1;
+  GameState.nextShellScore = 0;
+  GameState.shellScoreStep = 0;
+  GameState.speedBonusValue = 0;
   GameState.kindRow = 5;
+  GameState.fireOdds = 7;
   lifeBonusValue = 150;
   std::vector<GameStateRecord> seen;
   Play([&seen](int frame) {

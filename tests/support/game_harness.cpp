@@ -1,5 +1,6 @@
 #include "support/game_harness.h"
 
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -153,41 +154,28 @@ std::vector<DrawOp> GameHarness::OpsWithRect(float x1, float y1, float x2, float
 
 void GameHarness::ClearOps() { drawList.count = 0; }
 
-int LiveAliens() {
+// A pool slot is live while its active flag is 1; a short-lived effect's
+// while its life is above 0.
+template <typename Record, std::size_t N>
+static int CountActive(const Record (&pool)[N]) {
   int n = 0;
-  for (const Alien &alien : AlienPool) n += alien.active == 1;
+  for (const Record &record : pool) n += record.active == 1;
   return n;
 }
 
-int LiveAlienShots() {
+template <typename Record, std::size_t N>
+static int CountAlive(const Record (&pool)[N]) {
   int n = 0;
-  for (const AlienShot &shot : AlienShotPool) n += shot.active == 1;
+  for (const Record &record : pool) n += record.life > 0;
   return n;
 }
 
-int LiveHeroShots() {
-  int n = 0;
-  for (const HeroShot &shot : HeroShotPool) n += shot.active == 1;
-  return n;
-}
-
-int LiveShells() {
-  int n = 0;
-  for (const Bonus &shell : BonusPool) n += shell.active == 1;
-  return n;
-}
-
-int LiveParticles() {
-  int n = 0;
-  for (const Particle &chip : ParticlePool) n += chip.life > 0;
-  return n;
-}
-
-int LivePopups() {
-  int n = 0;
-  for (const ScorePopup &popup : ScorePopupPool) n += popup.life > 0;
-  return n;
-}
+int LiveAliens() { return CountActive(AlienPool); }
+int LiveAlienShots() { return CountActive(AlienShotPool); }
+int LiveHeroShots() { return CountActive(HeroShotPool); }
+int LiveShells() { return CountActive(BonusPool); }
+int LiveParticles() { return CountAlive(ParticlePool); }
+int LivePopups() { return CountAlive(ScorePopupPool); }
 
 std::vector<std::string> SoundsPlayedDuring(const std::function<void()> &body) {
   GameHarness::Window();

@@ -11,7 +11,8 @@
 #include "kit/window_state.h"
 
 // The colour that tints the next plain, blended and warped draws. Starts
-// white; the transformed draw, fills and lines put it back to white.
+// white; every transformed draw (even one that draws nothing), fill and line
+// puts it back to white.
 static float currentColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 void SetCurrentColor(float r, float g, float b, float a) {
@@ -146,7 +147,11 @@ void KGraphic::DrawRegionAlpha(float x1, float y1, float x2, float y2, short dx,
 void KGraphic::DrawRegionTransformed(float x1, float y1, float x2, float y2, short dx, short dy,
                                      float angle, float zoom, float alpha, bool flipX,
                                      bool flipY) {
-  if (texture == 0 || alpha <= 0.0f || zoom == 0.0f) return;
+  if (texture == 0 || alpha <= 0.0f || zoom == 0.0f) {
+    // The colour goes back to white whether or not anything was drawn.
+    ResetCurrentColor();
+    return;
+  }
   DrawOp *op = AddPictureOp(this, kOpXform, x1, y1, x2, y2, dx, dy);
   SetSource(op, x1, y1, x2, y2, flipX, flipY);
   op->angle = angle;

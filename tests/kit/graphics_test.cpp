@@ -195,15 +195,28 @@ TEST_F(Graphics, TransformDrawsNothingWhenInvisible) {
 
 TEST_F(Graphics, CurrentColourTintsUntilATransformFillOrLine) {
   const float tint[4] = {0.25f, 0.5f, 0.75f, 0.5f};
+  KGraphic empty;
+  // Each resetter, and how many ops it adds: a transform that draws nothing
+  // still puts the colour back to white.
+  struct Resetter {
+    const char *what;
+    int ops;
+  } resetters[] = {
+      {"transform", 1}, {"fill", 1}, {"line", 1},
+      {"transform at alpha 0", 0}, {"transform at zoom 0", 0}, {"transform of an empty picture", 0},
+  };
   auto draw = [&](int which) {
     switch (which) {
       case 0: picture->DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 1, 1, false, false); break;
       case 1: KGraphic::FillRect(0, 0, 4, 4, 0, 1, 0, 1); break;
       case 2: KGraphic::DrawLine(0, 0, 4, 4, 0, 1, 0, 1); break;
+      case 3: picture->DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 1, 0, false, false); break;
+      case 4: picture->DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 0, 1, false, false); break;
+      case 5: empty.DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 1, 1, false, false); break;
     }
   };
-  for (int resetter = 0; resetter < 3; resetter++) {
-    SCOPED_TRACE(resetter);
+  for (int resetter = 0; resetter < 6; resetter++) {
+    SCOPED_TRACE(resetters[resetter].what);
     drawList.count = 0;
     SetCurrentColor(tint[0], tint[1], tint[2], tint[3]);
     picture->DrawRegion(0, 0, 8, 8, 0, 0, false, false);
@@ -211,12 +224,13 @@ TEST_F(Graphics, CurrentColourTintsUntilATransformFillOrLine) {
     picture->DrawWarpedRegion(0, 0, 8, 0, 8, 8, 0, 8, 1, 2, 3, 4, 5, 6, 7, 8);
     draw(resetter);
     picture->DrawRegion(0, 0, 8, 8, 0, 0, false, false);
-    ASSERT_EQ(drawList.count, 5);
+    const int last = 3 + resetters[resetter].ops;
+    ASSERT_EQ(drawList.count, last + 1);
     for (int i = 0; i < 3; i++) {
       ExpectPoints(Op(i).color, {tint[0], tint[1], tint[2], tint[3]}, "tinted colour");
       ExpectPoints(Op(i).tint, {tint[0], tint[1], tint[2], tint[3]}, "tint");
     }
-    ExpectPoints(Op(4).color, {1, 1, 1, 1}, "colour after the reset");
+    ExpectPoints(Op(last).color, {1, 1, 1, 1}, "colour after the reset");
   }
   // The transform itself is white times its alpha whatever the tint.
   drawList.count = 0;

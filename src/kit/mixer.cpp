@@ -15,7 +15,8 @@ namespace {
 struct MixerVoice {
   bool active;
   int position;  // next frame to mix
-  int gain;      // volume x percent, 0..10000, fixed at Play
+  int gain;      // volume x percent, 0..10000; the volume may change while it sounds
+  int percent;   // global sample percentage taken at Play, kept until the next Play
 };
 
 struct MixerClip {
@@ -172,7 +173,8 @@ void MixerSamplePlay(int handle, int volume, int percent) {
   clip->nextVoice = (v + 1) % clip->voiceCount;
   Lock();
   clip->voices[v].position = 0;
-  clip->voices[v].gain = Clamp(volume, 0, 100) * Clamp(percent, 0, 100);
+  clip->voices[v].percent = Clamp(percent, 0, 100);
+  clip->voices[v].gain = Clamp(volume, 0, 100) * clip->voices[v].percent;
   clip->voices[v].active = true;
   Unlock();
 }
@@ -218,11 +220,18 @@ void MixerStreamPlay(int handle, bool loop, int volume) {
   Unlock();
 }
 
-void MixerStreamSetVolume(int handle, int volume) {
+void MixerClipSetVolume(int handle, int volume) {
   MixerClip *clip = Clip(handle);
-  if (!clip || clip->stream < 0) return;
+  if (!clip) return;
   Lock();
-  clip->streamVolume = volume;
+  if (clip->stream >= 0) {
+    clip->streamVolume = volume;
+  } else {
+    // Sounding voices take the new volume at once, each with the percentage
+    // it started with.
+    for (MixerVoice &voice : clip->voices)
+      if (voice.active) voice.gain = Clamp(volume, 0, 100) * voice.percent;
+  }
   Unlock();
 }
 

@@ -43,7 +43,9 @@ int MixerStreamCreate(const char *path, int *result);
 // Starts the stream from its beginning; it sounds at volume x the music
 // percentage (MixerSetMusicPercent), both read at every render.
 void MixerStreamPlay(int handle, bool loop, int volume);
-void MixerStreamSetVolume(int handle, int volume);
+// The clip's new volume (0..100), heard at once: by a stream, and by the
+// sounding voices of a sample, which keep the percentage of their Play.
+void MixerClipSetVolume(int handle, int volume);
 void MixerSetMusicPercent(int percent);
 // Frames of the stream decoded and waiting.
 int MixerStreamBuffered(int handle);

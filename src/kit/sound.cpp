@@ -79,7 +79,7 @@ void SoundClip::PlayStream(int loop) {
 void SoundClip::SetVolume(int volume) {
   this->volume = ClampVolume(volume);
   BackendNoteSound(name, "volume", this->volume);
-  MixerStreamSetVolume(handle, this->volume);
+  MixerClipSetVolume(handle, this->volume);
 }
 
 void SetGlobalVolumes(int music, int sample) {

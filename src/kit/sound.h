@@ -18,7 +18,7 @@ class SoundClip {
   bool LoadStream(const char *path);
   void PlayStream(int loop);
 
-  void SetVolume(int volume);  // clamped to 0..100
+  void SetVolume(int volume);  // clamped to 0..100; heard at once, also by sounding voices
   int Volume() const { return volume; }
 
   // Kit-internal.

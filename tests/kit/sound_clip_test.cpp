@@ -109,7 +109,7 @@ TEST_F(SoundClipTest, VolumesAreClampedAndTakenAtPlay) {
   EXPECT_EQ(fresh.Volume(), 80);
 }
 
-TEST_F(SoundClipTest, SampleTakesANewGlobalPercentageAtItsNextPlay) {
+TEST_F(SoundClipTest, SampleTakesANewPercentageAtItsNextPlayAndANewVolumeAtOnce) {
   const std::string path = WriteLevelWav(folder, "level.wav", 2000, 10000);
   SoundClip clip;
   ASSERT_TRUE(clip.LoadSample(path.c_str(), 100, 0, 1));
@@ -126,10 +126,15 @@ TEST_F(SoundClipTest, SampleTakesANewGlobalPercentageAtItsNextPlay) {
   clip.Play();
   EXPECT_TRUE(LevelIs(Render(100), 0, 100, 5000));
 
+  // A new clip volume is heard at once, with the percentage of the voice's
+  // Play; a new percentage still waits for the next Play.
   clip.SetVolume(50);
-  EXPECT_TRUE(LevelIs(Render(100), 0, 100, 5000)) << "a sample's new volume waits for Play too";
+  EXPECT_TRUE(LevelIs(Render(100), 0, 100, 2500)) << "the sounding voice takes the new volume";
+  SetGlobalVolumes(-1, 100);
+  clip.SetVolume(50);
+  EXPECT_TRUE(LevelIs(Render(100), 0, 100, 2500)) << "and keeps the percentage it started with";
   clip.Play();
-  EXPECT_TRUE(LevelIs(Render(100), 0, 100, 2500));
+  EXPECT_TRUE(LevelIs(Render(100), 0, 100, 5000));
 }
 
 TEST_F(SoundClipTest, LoopingSampleSoundsUntilStopped) {

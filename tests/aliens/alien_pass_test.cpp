@@ -10,7 +10,7 @@
 #include "game/hero_shots.h"
 #include "game/random.h"
 #include "kit/graphics.h"
-#include "kit/input_state.h"
+#include "kit/input.h"
 
 TEST_F(AliensTest, WarpInDrawsSeventyThreeStarsThenNothingThenTheAlien) {
   GameState.fireOdds = 1000000;
@@ -207,9 +207,9 @@ TEST_F(AliensTest, HitFlashSwellsAndFadesOverTenFrames) {
 TEST_F(AliensTest, HoldingUShowsOneSmartBombRingAndDestroysNothing) {
   GameState.fireOdds = 1000000;
   PlaceAlien(0, 10, 10);
-  inputState.keys[kKeyU] = true;
+  Hold({kKeyU});
   AlienPass(Sprites());
-  inputState.keys[kKeyU] = false;
+  Hold({});
   int rings = 0;
   for (const ScorePopup &popup : ScorePopupPool) {
     if (popup.life <= 0) continue;

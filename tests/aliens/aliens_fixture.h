@@ -3,8 +3,6 @@
 // placed by kind.
 #pragma once
 
-#include <cstdint>
-
 #include "aliens/alien.h"
 #include "support/game_harness.h"
 
@@ -15,15 +13,4 @@ class AliensTest : public GameHarness {
   // An arrived alien of the given kind's size in the first free slot, at rest,
   // fully faded in, never firing unless fireOdds is lowered.
   static Alien &PlaceAlien(int kind, float x, float y);
-};
-
-// The game's generator written out again, so that tests can say which draw
-// lands where without going through the code under test.
-struct Draws {
-  explicit Draws(uint32_t seed) : state(seed) {}
-  int Next() {
-    state = state * 1103515245u + 12345u;
-    return static_cast<int>((state >> 16) & 32767u);
-  }
-  uint32_t state;
 };

@@ -126,8 +126,9 @@ TEST_F(BackdropTest, SecondHitRestartsTheAmplitudeButNotThePhase) {
 
 // The shared generator's state after n more draws.
 static uint32_t StateAfter(uint32_t s, int n) {
-  while (n-- > 0) s = s * 1103515245u + 12345u;
-  return s;
+  Draws draws(s);
+  while (n-- > 0) draws.Next();
+  return draws.state;
 }
 
 TEST_F(BackdropTest, ChangeOverSpreadsOnePointInTwentyFivePerFrame) {

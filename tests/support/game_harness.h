@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,17 @@ class GameHarness : public ::testing::Test {
   // Ops whose source rectangle is the given one.
   static std::vector<DrawOp> OpsWithRect(float x1, float y1, float x2, float y2);
   static void ClearOps();
+};
+
+// The game's generator written out again, so that tests can say which draw
+// lands where without going through the code under test.
+struct Draws {
+  explicit Draws(uint32_t seed) : state(seed) {}
+  int Next() {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) & 32767u);
+  }
+  uint32_t state;
 };
 
 // Live slots of each pool.

@@ -1,5 +1,12 @@
 // The SDL audio device behind the kit's mixer: 44100 Hz, signed 16-bit,
 // stereo asked for; SDL converts if the device wants something else.
+//
+// The mixer never learns whether a device is there. With one, SDL's audio
+// thread renders it; without one (none at start, or the one we had was
+// removed), the flip renders the same mix into a scratch buffer by the wall
+// clock, so sounds and music run their course silently and a device that
+// appears later simply carries on from there. The wall clock here paces the
+// device's stand-in only, never the game.
 #include "kit/sdl/audio_sdl.h"
 
 #include <SDL.h>
@@ -7,6 +14,15 @@
 #include "kit/mixer.h"
 
 static SDL_AudioDeviceID audioDevice;  // 0 while closed or when there is none
+static bool audioStarted;    // SdlAudioOpen ran and SdlAudioClose has not
+static bool subsystemUp;     // SDL_INIT_AUDIO succeeded and is owed a quit
+static uint32_t nextRetry;   // wall-clock ms of the next attempt to open a device
+static uint32_t lastSilentMix;  // wall-clock ms up to which the stand-in has mixed
+static uint32_t silentRemainder;  // frames x 1000 left over from the last stand-in mix
+
+// The stand-in never mixes more than this at once: after a long stall the
+// lost time is let go rather than caught up.
+static constexpr uint32_t kLongestSilentMixMillis = 250;
 
 // Runs on SDL's audio thread with the device lock held.
 static void AudioCallback(void *, Uint8 *stream, int bytes) {
@@ -16,11 +32,12 @@ static void AudioCallback(void *, Uint8 *stream, int bytes) {
 static void LockDevice() { SDL_LockAudioDevice(audioDevice); }
 static void UnlockDevice() { SDL_UnlockAudioDevice(audioDevice); }
 
-void SdlAudioOpen() {
-  if (audioDevice) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    MixerSetOutputAvailable(false);  // no sound at all; the game goes on
-    return;
+// Opens the default device and hands it the mix. False when there is none.
+static bool TryOpenDevice() {
+  if (audioDevice) return true;
+  if (!subsystemUp) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    subsystemUp = true;
   }
   SDL_AudioSpec want = {};
   SDL_AudioSpec have = {};
@@ -29,22 +46,93 @@ void SdlAudioOpen() {
   want.channels = 2;
   want.samples = 1024;  // about 23 ms
   want.callback = AudioCallback;
-  audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!audioDevice) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    MixerSetOutputAvailable(false);
-    return;
-  }
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device) return false;
+  audioDevice = device;
   MixerSetLockHooks(LockDevice, UnlockDevice);
-  MixerSetOutputAvailable(true);
   SDL_PauseAudioDevice(audioDevice, 0);
+  return true;
 }
 
-void SdlAudioClose() {
+// The device is gone: the callback has stopped for good once the close
+// returns, and from then on the flip renders the mix on the game thread.
+static void LoseDevice(uint32_t nowMillis) {
   if (!audioDevice) return;
-  // Closing waits for a running callback, so the hooks can go afterwards.
   SDL_CloseAudioDevice(audioDevice);
   MixerSetLockHooks(nullptr, nullptr);
   audioDevice = 0;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  lastSilentMix = nowMillis;
+  silentRemainder = 0;
+  nextRetry = nowMillis + kAudioRetryMillis;
+}
+
+void SdlAudioOpen() {
+  if (audioStarted) return;
+  audioStarted = true;
+  // Whatever happens to the device, the mix goes on.
+  MixerSetOutputAvailable(true);
+  uint32_t now = SDL_GetTicks();
+  lastSilentMix = now;
+  silentRemainder = 0;
+  nextRetry = now + kAudioRetryMillis;
+  TryOpenDevice();
+}
+
+void SdlAudioClose() {
+  if (!audioStarted) return;
+  audioStarted = false;
+  // Closing waits for a running callback, so the hooks can go afterwards.
+  if (audioDevice) SDL_CloseAudioDevice(audioDevice);
+  MixerSetLockHooks(nullptr, nullptr);
+  audioDevice = 0;
+  if (subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  subsystemUp = false;
+}
+
+bool SdlAudioHasDevice() { return audioDevice != 0; }
+
+static void MixSilently(uint32_t nowMillis) {
+  uint32_t elapsed = nowMillis - lastSilentMix;
+  lastSilentMix = nowMillis;
+  if (elapsed > kLongestSilentMixMillis) {
+    elapsed = kLongestSilentMixMillis;
+    silentRemainder = 0;
+  }
+  uint32_t owed = elapsed * uint32_t(kMixerRate) + silentRemainder;
+  int frames = int(owed / 1000);
+  silentRemainder = owed % 1000;
+  static int16_t scratch[1024 * 2];
+  while (frames > 0) {
+    int chunk = frames < 1024 ? frames : 1024;
+    MixerRender(scratch, chunk);
+    frames -= chunk;
+  }
+}
+
+void SdlAudioService(uint32_t nowMillis) {
+  if (!audioStarted) return;
+  // A device that was unplugged reads as stopped even when its removal
+  // message has not come through.
+  if (audioDevice && SDL_GetAudioDeviceStatus(audioDevice) == SDL_AUDIO_STOPPED) {
+    LoseDevice(nowMillis);
+  }
+  if (audioDevice) return;
+  MixSilently(nowMillis);
+  if (int32_t(nowMillis - nextRetry) >= 0) {
+    nextRetry = nowMillis + kAudioRetryMillis;
+    if (TryOpenDevice()) return;
+  }
+}
+
+void SdlAudioDeviceEvent(const SDL_AudioDeviceEvent &event) {
+  if (!audioStarted || event.iscapture) return;
+  if (event.type == SDL_AUDIODEVICEREMOVED) {
+    if (audioDevice && event.which == audioDevice) LoseDevice(SDL_GetTicks());
+  } else if (event.type == SDL_AUDIODEVICEADDED) {
+    // A new output: try it at once rather than at the next retry.
+    if (!audioDevice) {
+      MixSilently(SDL_GetTicks());
+      TryOpenDevice();
+    }
+  }
 }

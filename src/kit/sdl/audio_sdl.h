@@ -1,6 +1,26 @@
 // The SDL audio device that drives the kit's mixer. The window opens it when
-// it is created and closes it when it is destroyed. Kit-internal.
+// it is created and closes it when it is destroyed; in between the device may
+// be missing or go away (a headset unplugged), and the game plays on:
+// while there is no device the flip mixes into nothing at the wall clock's
+// pace, so what plays ends when it would have, and the next device that
+// appears takes over the mix where it is. Kit-internal.
 #pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
 
 void SdlAudioOpen();
 void SdlAudioClose();
+
+// Whether a device is open and playing the mix.
+bool SdlAudioHasDevice();
+
+// Once a flip, with the wall clock in milliseconds: notices a device that
+// stopped, mixes the time since the last call into nothing while there is
+// no device, and tries to open one every kAudioRetryMillis.
+void SdlAudioService(uint32_t nowMillis);
+constexpr uint32_t kAudioRetryMillis = 2000;
+
+// SDL_AUDIODEVICEADDED and SDL_AUDIODEVICEREMOVED, from the event pump.
+void SdlAudioDeviceEvent(const SDL_AudioDeviceEvent &event);

@@ -4,8 +4,14 @@
 // one glDrawArrays over client arrays, so a frame of thousands of sprites
 // goes out in a few dozen calls. GL state is changed only when it differs
 // from what is set.
+//
+// At scale 1 the frame is drawn straight into the window. Larger, it is
+// drawn at 480 by 480 into an offscreen framebuffer and shown scaled with
+// nearest sampling at the flip, so every pixel of the game becomes a crisp
+// block and smoothed pictures look as they do at scale 1.
 #include "kit/sdl/gl_renderer.h"
 
+#include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <cmath>
@@ -50,6 +56,17 @@ static GlTexture textures[kTextureSlots];
 static constexpr int kOpacityBlock = 8;
 static std::vector<int32_t> seeThroughBlocks[kTextureSlots];
 
+// Framebuffer objects: GL 3.0 and ARB_framebuffer_object name them without
+// a suffix, the older EXT_framebuffer_object with one; same constants.
+struct GlFramebufferCalls {
+  PFNGLGENFRAMEBUFFERSPROC gen;
+  PFNGLDELETEFRAMEBUFFERSPROC remove;
+  PFNGLBINDFRAMEBUFFERPROC bind;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC attach;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC status;
+};
+static GlFramebufferCalls fbCalls;
+
 // The GL state as last set. blendOn and blendFunc start unknown so the first
 // batch sets them.
 struct GlState {
@@ -60,6 +77,11 @@ struct GlState {
   bool viewSet;         // the projection and viewport below are in force
   Viewport view;
   int viewDrawableHeight;
+  bool framebuffers;    // fbCalls are loaded
+  bool offscreenFailed; // the offscreen frame could not be made: draw scaled
+  GLuint frameBuffer;   // the offscreen frame, 0 until a scale above 1 needs it
+  GLuint frameTexture;  // its colour, 480 by 480
+  bool offscreen;       // the frame is being drawn into frameBuffer
 };
 static GlState gl;
 
@@ -148,13 +170,19 @@ static bool SourceOpaque(GLuint name, const float *src, bool repeat) {
   return at(bx1, by1) - at(bx0, by1) - at(bx1, by0) + at(bx0, by0) == 0;
 }
 
+// Whether a unit of the picture is one pixel of what is drawn into: the
+// offscreen frame, or the window at scale 1.
+static bool DrawingUnscaled() {
+  return gl.offscreen || sdlWindow.viewport.size == kPictureSize;
+}
+
 // A draw that puts each texel on exactly one pixel, centre on centre: an
 // axis-aligned rectangle of whole coordinates at the picture's own size,
 // with the picture unscaled on the drawable. Linear filtering there gives
 // each texel exactly, so it is drawn with nearest sampling, the same pixels
 // for less work.
 static bool TexelExact(const DrawOp &op) {
-  if (sdlWindow.viewport.size != kPictureSize) return false;
+  if (!DrawingUnscaled()) return false;
   const float *d = op.dst, *s = op.src;
   bool rectangle = d[0] == d[6] && d[2] == d[4] && d[1] == d[3] && d[5] == d[7] &&
                    s[0] == s[6] && s[2] == s[4] && s[1] == s[3] && s[5] == s[7];
@@ -266,10 +294,95 @@ bool GlRendererInit() {
   return gl.ready;
 }
 
+static bool LoadFramebufferCalls() {
+  fbCalls = GlFramebufferCalls{};
+  const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+  bool core = (version && version[0] >= '3' && version[0] <= '9' && version[1] == '.') ||
+              SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object");
+  const char *suffix = core ? "" : "EXT";
+  if (!core && !SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object")) return false;
+  auto load = [suffix](const char *name) {
+    char full[64];
+    SDL_snprintf(full, sizeof full, "%s%s", name, suffix);
+    return SDL_GL_GetProcAddress(full);
+  };
+  fbCalls.gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(load("glGenFramebuffers"));
+  fbCalls.remove = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(load("glDeleteFramebuffers"));
+  fbCalls.bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(load("glBindFramebuffer"));
+  fbCalls.attach =
+      reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(load("glFramebufferTexture2D"));
+  fbCalls.status =
+      reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(load("glCheckFramebufferStatus"));
+  return fbCalls.gen && fbCalls.remove && fbCalls.bind && fbCalls.attach && fbCalls.status;
+}
+
+// The 480 by 480 offscreen frame, made the first time a scale above 1 asks
+// for it. False (for the rest of the run) when this GL cannot make one; the
+// frame is then drawn straight at scale, still whole, only less crisp.
+static bool MakeOffscreenFrame() {
+  if (gl.frameBuffer) return true;
+  if (gl.offscreenFailed) return false;
+  gl.offscreenFailed = true;
+  if (!LoadFramebufferCalls()) return false;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenTextures(1, &gl.frameTexture);
+  if (!gl.frameTexture) return false;
+  BindTexture(gl.frameTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPictureSize, kPictureSize, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
+  if (GlTexture *info = TextureInfo(gl.frameTexture)) {
+    *info = GlTexture{};
+    // GL rows run bottom-up, as in a grab; every texel is written each frame.
+    info->flipped = 1;
+    info->allOpaque = 1;
+    info->width = info->height = kPictureSize;
+  }
+  SetSampling(gl.frameTexture, false, false);
+  fbCalls.gen(1, &gl.frameBuffer);
+  fbCalls.bind(GL_FRAMEBUFFER, gl.frameBuffer);
+  fbCalls.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.frameTexture, 0);
+  bool complete = fbCalls.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  fbCalls.bind(GL_FRAMEBUFFER, 0);
+  if (!complete || glGetError() != GL_NO_ERROR) {
+    fbCalls.remove(1, &gl.frameBuffer);
+    glDeleteTextures(1, &gl.frameTexture);
+    if (gl.bound == gl.frameTexture) gl.bound = 0;
+    gl.frameBuffer = gl.frameTexture = 0;
+    return false;
+  }
+  gl.offscreenFailed = false;
+  return true;
+}
+
 void GlRendererShutdown() {
   if (!gl.ready) return;
   if (gl.white) glDeleteTextures(1, &gl.white);
+  if (gl.frameBuffer) {
+    fbCalls.bind(GL_FRAMEBUFFER, 0);
+    fbCalls.remove(1, &gl.frameBuffer);
+    glDeleteTextures(1, &gl.frameTexture);
+  }
   gl = GlState{};
+}
+
+bool GlRendererOffscreen() { return gl.offscreen; }
+
+// Where the picture lies in what is drawn into, in GL's bottom-up pixels.
+static void PictureArea(int *x, int *bottom, int *size) {
+  const Viewport &v = sdlWindow.viewport;
+  if (gl.offscreen) {
+    *x = *bottom = 0;
+    *size = kPictureSize;
+  } else {
+    *x = v.x;
+    *bottom = sdlWindow.drawableHeight - v.y - v.size;
+    *size = v.size;
+  }
 }
 
 void GlRendererResetView() {
@@ -283,7 +396,12 @@ void GlRendererResetView() {
   gl.viewSet = true;
   gl.view = v;
   gl.viewDrawableHeight = sdlWindow.drawableHeight;
-  glViewport(v.x, sdlWindow.drawableHeight - v.y - v.size, v.size, v.size);
+  bool offscreen = v.size != kPictureSize && MakeOffscreenFrame();
+  if (offscreen != gl.offscreen) fbCalls.bind(GL_FRAMEBUFFER, offscreen ? gl.frameBuffer : 0);
+  gl.offscreen = offscreen;
+  int x, bottom, size;
+  PictureArea(&x, &bottom, &size);
+  glViewport(x, bottom, size, size);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, kPictureSize, kPictureSize, 0, -1, 1);
@@ -398,8 +516,39 @@ void GlRendererDrawFade(float opacity) {
   glRendererStats.ops--;  // the kit's own, not one of the game's
 }
 
+void GlRendererPresentFrame() {
+  if (!gl.ready) return;
+  if (!gl.offscreen) {
+    GlRendererClearBorders();
+    return;
+  }
+  // Into the window: black around the picture, then the frame as one quad,
+  // each of its pixels a whole block of the scale.
+  fbCalls.bind(GL_FRAMEBUFFER, 0);
+  gl.offscreen = false;
+  GlRendererClearBorders();
+  const Viewport &v = sdlWindow.viewport;
+  glViewport(v.x, sdlWindow.drawableHeight - v.y - v.size, v.size, v.size);
+  DrawOp frame{};
+  frame.kind = kOpRegion;
+  frame.blend = kBlendOpaque;
+  frame.texture = gl.frameTexture;
+  frame.texWidth = frame.texHeight = kPictureSize;
+  const float whole[8] = {0, 0, kPictureSize, 0, kPictureSize, kPictureSize, 0, kPictureSize};
+  for (int i = 0; i < 8; i++) frame.src[i] = frame.dst[i] = whole[i];
+  for (float &c : frame.color) c = 1.0f;
+  GlRendererDrawOps(&frame, 1);
+  glRendererStats.ops--;  // the kit's own, not one of the game's
+  // Back to the offscreen frame for the next one; the swap shows the window's.
+  fbCalls.bind(GL_FRAMEBUFFER, gl.frameBuffer);
+  gl.offscreen = true;
+  glViewport(0, 0, kPictureSize, kPictureSize);
+}
+
 void GlRendererClearBorders() {
   if (!gl.ready) return;
+  // Only the window has borders.
+  if (gl.offscreen) return;
   const Viewport &v = sdlWindow.viewport;
   if (v.x <= 0 && v.y <= 0 && v.size >= sdlWindow.drawableWidth &&
       v.size >= sdlWindow.drawableHeight) {
@@ -483,12 +632,13 @@ bool BackendGrabScreen(KGraphic *into) {
   if (texture == 0) glGenTextures(1, &texture);
   if (texture == 0) return false;
   BindTexture(texture);
-  // The picture's own pixels of the back buffer, at the drawable's
-  // resolution; GL rows run bottom-up, which the flipped flag undoes when
-  // the grab is drawn. RGB: the grab is an opaque picture.
-  const Viewport &v = sdlWindow.viewport;
-  int bottom = sdlWindow.drawableHeight - v.y - v.size;
-  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, v.x, bottom, v.size, v.size, 0);
+  // The picture's own pixels of what is drawn into (the offscreen frame, or
+  // the back buffer at the drawable's resolution); GL rows run bottom-up,
+  // which the flipped flag undoes when the grab is drawn. RGB: the grab is
+  // an opaque picture.
+  int x, bottom, size;
+  PictureArea(&x, &bottom, &size);
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, x, bottom, size, size, 0);
   GlTexture *info = TextureInfo(texture);
   if (info) *info = GlTexture{};
   SetSampling(texture, into->smooth, into->repeat);

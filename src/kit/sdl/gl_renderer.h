@@ -31,5 +31,10 @@ void GlRendererDrawOps(const DrawOp *ops, int count);
 void GlRendererDrawFade(float opacity);
 // Black over what lies outside the picture when the drawable is larger.
 void GlRendererClearBorders();
+// Just before the swap: the borders cleared and, when the frame was drawn
+// offscreen (a scale above 1), the frame shown scaled into the window.
+void GlRendererPresentFrame();
+// Whether the frame is being drawn into the offscreen 480 by 480 frame.
+bool GlRendererOffscreen();
 // Closes the frame's counters (the flip calls it after presenting).
 void GlRendererEndFrame();

@@ -3,20 +3,62 @@
 // moves on them) are queued one message each; mouse motion only updates the
 // polled position and leaves a single coalesced message that is handed out
 // when no other message waits, so motion never holds up a key press.
+//
+// Game controllers come and go through SDL's game controller API (which
+// reads SDL_GAMECONTROLLERCONFIG itself) and are mapped onto kit keys by
+// pad_map; the keys the game polls are the keyboard's held keys and the
+// pads' put together after every pump. F11 and Alt+Enter belong to the kit
+// (fullscreen) and never reach the game.
 #include <SDL.h>
 
 #include "kit/backend.h"
 #include "kit/input_state.h"
+#include "kit/pad_map.h"
+#include "kit/sdl/audio_sdl.h"
+#include "kit/sdl/gl_renderer.h"
 #include "kit/sdl/sdl_window.h"
 #include "kit/window_state.h"
 
 // The mouse moved since the last motion message went out.
 static bool motionWaiting;
+// Kit keys held on the keyboard alone; inputState.keys adds the pads.
+static bool keyboardKeys[kKeyCount];
 // Keys pressed since the last pump, and those of them already released
 // again: a tap shorter than a frame still reads as held for one frame, so
 // the game's polling sees it; the release lands at the next pump.
 static bool pressedSincePump[kKeyCount];
 static bool releaseWaiting[kKeyCount];
+// The Enter whose press toggled fullscreen with Alt: its repeats and its
+// release are the kit's too.
+static bool enterIsKits;
+
+// The open controllers, by SDL instance id; pad_map holds what they press.
+struct OpenPad {
+  SDL_GameController *controller;  // null for a free slot
+  SDL_JoystickID id;
+  int stickX, stickY;  // last left-stick axes, sent to PadStick together
+};
+static OpenPad openPads[kPadSlots];
+
+// SDL's controller buttons in the kit's pad inputs; the rest mean nothing.
+struct PadButtonMap {
+  SDL_GameControllerButton button;
+  PadInput input;
+};
+static const PadButtonMap kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, kPadA},
+    {SDL_CONTROLLER_BUTTON_B, kPadB},
+    {SDL_CONTROLLER_BUTTON_X, kPadX},
+    {SDL_CONTROLLER_BUTTON_Y, kPadY},
+    {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
+    {SDL_CONTROLLER_BUTTON_START, kPadStart},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDpadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDpadRight},
+};
 // Cursor visibility asked for; the entry routine hides it before the video
 // subsystem exists, so it is applied again once the window is made.
 static bool cursorVisible = true;
@@ -66,18 +108,93 @@ static bool OtherKeyHolds(int key, SDL_Scancode released) {
 }
 
 // Window coordinates into pixels of the 480 by 480 picture, at whatever
-// ratio the picture is drawn (HiDPI, fullscreen with borders); clamped to it.
-static int ToPicture(int windowCoord, int viewportStart) {
-  const Viewport &v = sdlWindow.viewport;
-  if (v.size <= 0) return 0;
-  float drawable = float(windowCoord) * sdlWindow.pixelRatio - float(viewportStart);
-  int p = drawable < 0 ? -1 : int(drawable * float(kPictureSize) / float(v.size));
-  return p < 0 ? 0 : p >= kPictureSize ? kPictureSize - 1 : p;
+// scale and place the picture is drawn (scaled window, HiDPI, fullscreen
+// with borders); clamped to it.
+static void SetMouse(int windowX, int windowY) {
+  if (sdlWindow.viewport.scale <= 0) return;
+  MapMouse(sdlWindow.viewport, sdlWindow.pixelRatio, windowX, windowY, &inputState.mouseX,
+           &inputState.mouseY);
 }
 
-static void SetMouse(int windowX, int windowY) {
-  inputState.mouseX = ToPicture(windowX, sdlWindow.viewport.x);
-  inputState.mouseY = ToPicture(windowY, sdlWindow.viewport.y);
+static OpenPad *FindOpenPad(SDL_JoystickID id) {
+  for (OpenPad &pad : openPads) {
+    if (pad.controller && pad.id == id) return &pad;
+  }
+  return nullptr;
+}
+
+// A controller plugged in (or there at start: SDL reports those the same
+// way). Joysticks SDL has no controller mapping for are left alone.
+static void OpenController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  if (id < 0 || FindOpenPad(id)) return;
+  for (OpenPad &pad : openPads) {
+    if (pad.controller) continue;
+    SDL_GameController *controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) return;
+    id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (!PadAttach(id)) {
+      SDL_GameControllerClose(controller);
+      return;
+    }
+    pad = OpenPad{controller, id, 0, 0};
+    return;
+  }
+}
+
+static void CloseController(SDL_JoystickID id) {
+  OpenPad *pad = FindOpenPad(id);
+  if (!pad) return;
+  PadDetach(id);
+  SDL_GameControllerClose(pad->controller);
+  *pad = OpenPad{};
+}
+
+static void ControllerButton(const SDL_ControllerButtonEvent &b) {
+  for (const PadButtonMap &map : kPadButtons) {
+    if (map.button == b.button) {
+      PadButton(b.which, map.input, b.state == SDL_PRESSED);
+      return;
+    }
+  }
+}
+
+static void ControllerAxis(const SDL_ControllerAxisEvent &a) {
+  OpenPad *pad = FindOpenPad(a.which);
+  if (!pad) return;
+  if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+    pad->stickX = a.value;
+  } else if (a.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+    pad->stickY = a.value;
+  } else {
+    return;
+  }
+  PadStick(a.which, pad->stickX, pad->stickY);
+}
+
+static bool IsEnter(SDL_Scancode scancode) {
+  return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+}
+
+// F11 and Alt+Enter: fullscreen on or off at the press; the press, its
+// repeats and its release are not the game's. True when the event was one.
+static bool KitOwnKey(const SDL_KeyboardEvent &k) {
+  SDL_Scancode scancode = k.keysym.scancode;
+  bool down = k.type == SDL_KEYDOWN;
+  if (scancode == SDL_SCANCODE_F11) {
+    if (down && !k.repeat) SdlWindowToggleFullscreen();
+    return true;
+  }
+  if (!IsEnter(scancode)) return false;
+  if (down && !k.repeat && (k.keysym.mod & KMOD_ALT)) {
+    enterIsKits = true;
+    SdlWindowToggleFullscreen();
+    return true;
+  }
+  if (!enterIsKits) return false;
+  if (!down) enterIsKits = false;
+  return true;
 }
 
 static void HandleWindowEvent(const SDL_WindowEvent &w) {
@@ -102,7 +219,13 @@ static void HandleWindowEvent(const SDL_WindowEvent &w) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       SdlWindowMeasure();
+      GlRendererResetView();
       break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      // Another display may have another refresh rate.
+      SdlWindowCheckDisplay();
+      return;
     default:
       return;  // moves, enter and leave: nothing the game hears of
   }
@@ -118,9 +241,10 @@ void SdlHandleEvent(const SDL_Event &e) {
       HandleWindowEvent(e.window);
       break;
     case SDL_KEYDOWN: {
+      if (KitOwnKey(e.key)) break;
       int key = KitKeyOf(e.key.keysym);
       if (key != kKeyNone) {
-        inputState.keys[key] = true;
+        keyboardKeys[key] = true;
         pressedSincePump[key] = true;
         releaseWaiting[key] = false;
       }
@@ -128,12 +252,13 @@ void SdlHandleEvent(const SDL_Event &e) {
       break;
     }
     case SDL_KEYUP: {
+      if (KitOwnKey(e.key)) break;
       int key = KitKeyOf(e.key.keysym);
       if (key != kKeyNone && !OtherKeyHolds(key, e.key.keysym.scancode)) {
         if (pressedSincePump[key]) {
           releaseWaiting[key] = true;
         } else {
-          inputState.keys[key] = false;
+          keyboardKeys[key] = false;
         }
       }
       EventQueuePush(KitEvent{kKitEventOther, key});
@@ -151,9 +276,31 @@ void SdlHandleEvent(const SDL_Event &e) {
       }
       EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
       break;
-    default:
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenController(e.cdevice.which);
       break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      CloseController(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      ControllerButton(e.cbutton);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      ControllerAxis(e.caxis);
+      break;
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED:
+      SdlAudioDeviceEvent(e.adevice);
+      return;
+    case SDL_DISPLAYEVENT:
+      // A display came, went or changed its mode: choose the pacing anew.
+      SdlWindowChoosePacing();
+      return;
+    default:
+      return;
   }
+  ComposeHeldKeys(keyboardKeys, inputState.keys);
 }
 
 void SdlPumpEvents() {
@@ -162,9 +309,10 @@ void SdlPumpEvents() {
   // earlier SDL_WaitEventTimeout leaves behind, which would hold this
   // frame's events back until the next flip.
   for (int key = 0; key < kKeyCount; key++) {
-    if (releaseWaiting[key]) inputState.keys[key] = false;
+    if (releaseWaiting[key]) keyboardKeys[key] = false;
     releaseWaiting[key] = pressedSincePump[key] = false;
   }
+  ComposeHeldKeys(keyboardKeys, inputState.keys);
   SDL_PumpEvents();
   static SDL_Event batch[64];
   int count;
@@ -185,9 +333,26 @@ void SdlDispatchMessage() {
 
 void SdlInputReset() {
   inputState = InputState{};
-  for (int key = 0; key < kKeyCount; key++) releaseWaiting[key] = pressedSincePump[key] = false;
+  for (int key = 0; key < kKeyCount; key++) {
+    keyboardKeys[key] = releaseWaiting[key] = pressedSincePump[key] = false;
+  }
+  enterIsKits = false;
+  // The controllers stay open; only what they held is forgotten.
+  for (OpenPad &pad : openPads) {
+    if (!pad.controller) continue;
+    PadDetach(pad.id);
+    PadAttach(pad.id);
+    pad.stickX = pad.stickY = 0;
+  }
   EventQueueClear();
   motionWaiting = false;
+}
+
+void SdlInputShutdown() {
+  for (OpenPad &pad : openPads) {
+    if (pad.controller) CloseController(pad.id);
+  }
+  PadsReset();
 }
 
 void SdlApplyCursor() {

@@ -16,6 +16,11 @@ struct SdlWindow {
   int drawableHeight;
   float pixelRatio;       // drawable pixels per window coordinate
   Viewport viewport;      // where the 480 by 480 picture sits in the drawable
+  int windowScale;        // whole scale of the plain window, chosen at Create
+  bool fullscreen;        // desktop fullscreen, toggled by F11 and Alt+Enter
+  int displayIndex;       // display the pacing was chosen for, -1 before
+  int refreshHz;          // its refresh rate, 0 when unknown
+  int swapInterval;       // display frames per flip, 0 when the timer alone paces
 };
 
 extern SdlWindow sdlWindow;
@@ -26,6 +31,15 @@ void SdlWindowMeasure();
 // Whether the window is in front: focused and neither minimised nor hidden.
 bool SdlWindowInFront();
 
+// Desktop fullscreen on or off; the picture is centred at the largest whole
+// scale, black around it.
+void SdlWindowToggleFullscreen();
+// Chooses the swap interval again if the window is now on another display
+// (or the display changed): at most once per display, so cheap to call.
+void SdlWindowCheckDisplay();
+// Chooses the swap interval for the window's display whatever it was.
+void SdlWindowChoosePacing();
+
 // input_sdl.cpp: every waiting event into inputState and the message queue.
 void SdlPumpEvents();
 // One event into inputState and the message queue.
@@ -33,7 +47,10 @@ void SdlHandleEvent(const SDL_Event &event);
 // Hands at most one message to windowState.callback: the oldest queued one,
 // else the coalesced mouse motion if the mouse moved.
 void SdlDispatchMessage();
-// Forgets held keys, the queue and pending motion (a new window).
+// Forgets held keys (the keyboard's and the controllers'), the queue and
+// pending motion (a new window).
 void SdlInputReset();
+// Closes every open controller (the window is going).
+void SdlInputShutdown();
 // Applies the cursor visibility asked for, once the video subsystem is up.
 void SdlApplyCursor();

@@ -1,6 +1,13 @@
 // GameWindow on SDL2 with an OpenGL context: the one window of the program,
 // its frame flip (fade, present, one message, pacing, waiting while in the
 // back) and the kit's message boxes. The shell creates it once.
+//
+// The window is the 480 by 480 picture at the largest whole scale that
+// leaves a quarter of the desktop's height free; F11 and Alt+Enter switch
+// to desktop fullscreen and back. Pacing: the swap interval is the smallest
+// number of display refreshes that lasts 14 ms, so each frame shows for the
+// same time on any refresh rate; the 14 ms timer holds underneath, and
+// alone when the display's rate is unknown or vertical sync is not offered.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -16,6 +23,7 @@
 #include "kit/draw_list.h"
 #include "kit/graphics.h"
 #include "kit/input_state.h"
+#include "kit/pad_map.h"
 #include "kit/sdl/audio_sdl.h"
 #include "kit/sdl/gl_renderer.h"
 #include "kit/sdl/sdl_window.h"
@@ -58,13 +66,59 @@ void SdlWindowMeasure() {
   sdlWindow.drawableWidth = dw;
   sdlWindow.drawableHeight = dh;
   sdlWindow.pixelRatio = w > 0 ? float(dw) / float(w) : 1.0f;
-  if (dw == dh && dw > 0) {
-    // A plain or HiDPI window: the picture fills the whole drawable, at
-    // whatever ratio the desktop gives.
-    sdlWindow.viewport = Viewport{0, 0, dw, dw / kPictureSize > 0 ? dw / kPictureSize : 1};
-  } else {
-    sdlWindow.viewport = FitViewport(dw, dh);
+  // Plain, scaled, HiDPI or fullscreen alike: the largest whole scale that
+  // fits, centred.
+  sdlWindow.viewport = FitViewport(dw, dh);
+}
+
+static bool TimingWanted() {
+  const char *timing = std::getenv("QUILBARA_TIMING");
+  return timing && *timing == '1';
+}
+
+void SdlWindowChoosePacing() {
+  if (!sdlWindow.window) return;
+  int display = SDL_GetWindowDisplayIndex(sdlWindow.window);
+  SDL_DisplayMode mode{};
+  int hz = 0;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+  int interval = SwapIntervalFor(hz);
+  // A driver without vertical sync (or one that cannot skip refreshes)
+  // refuses; the timer then paces alone.
+  if (interval > 0 && SDL_GL_SetSwapInterval(interval) != 0) interval = 0;
+  if (interval == 0) SDL_GL_SetSwapInterval(0);
+  sdlWindow.displayIndex = display;
+  sdlWindow.refreshHz = hz;
+  sdlWindow.swapInterval = interval;
+  if (TimingWanted()) {
+    std::fprintf(stderr, "quilbara: display %d at %d Hz, swap interval %d\n", display, hz,
+                 interval);
   }
+}
+
+void SdlWindowCheckDisplay() {
+  if (!sdlWindow.window) return;
+  if (SDL_GetWindowDisplayIndex(sdlWindow.window) != sdlWindow.displayIndex) {
+    SdlWindowChoosePacing();
+  }
+}
+
+void SdlWindowToggleFullscreen() {
+  if (!sdlWindow.window) return;
+  bool fullscreen = !sdlWindow.fullscreen;
+  if (SDL_SetWindowFullscreen(sdlWindow.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+      0) {
+    return;
+  }
+  sdlWindow.fullscreen = fullscreen;
+  if (!fullscreen) {
+    // Back to the plain window at its own scale, wherever the desktop had it.
+    int side = kPictureSize * (sdlWindow.windowScale > 0 ? sdlWindow.windowScale : 1);
+    SDL_SetWindowSize(sdlWindow.window, side, side);
+  }
+  SdlWindowMeasure();
+  GlRendererResetView();
+  SdlWindowChoosePacing();
 }
 
 bool SdlWindowInFront() {
@@ -102,7 +156,9 @@ static void CloseWindow() {
 GameWindow::~GameWindow() {
   if (audioOpen) SdlAudioClose();
   audioOpen = false;
+  SdlInputShutdown();
   CloseWindow();
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   windowState.screenSizeSet = false;
   windowState.quitRequested = true;
@@ -136,6 +192,19 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
     return false;
   }
 
+  // Controllers are a comfort: without them the game goes on with the keys.
+  // SDL reads SDL_GAMECONTROLLERCONFIG here; no mapping of ours overrides it.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+  // The largest whole scale whose height leaves a quarter of the usable
+  // desktop free (1 on a 1080-line screen, 2 on 1440, 3 on 2160).
+  SDL_Rect usable;
+  int scale = 1;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = WindowScaleFor(usable.w, usable.h);
+  sdlWindow.windowScale = scale;
+  width *= scale;
+  height *= scale;
+
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const char *name = title ? title : "";
@@ -158,8 +227,10 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
     return false;
   }
   SDL_GL_MakeCurrent(sdlWindow.window, sdlWindow.context);
-  // Vertical sync when the driver offers it; the 14 ms pacing holds either way.
-  SDL_GL_SetSwapInterval(1);
+  sdlWindow.windowScale = scale;
+  sdlWindow.fullscreen = !windowed;
+  sdlWindow.displayIndex = -1;
+  SdlWindowChoosePacing();
 
   sdlWindow.focused = true;
   SdlWindowMeasure();
@@ -208,12 +279,12 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   }
   BackendFlushDraws();
   if (windowState.fade < 1.0f) GlRendererDrawFade(1.0f - windowState.fade);
-  GlRendererClearBorders();
+  GlRendererPresentFrame();
   SDL_GL_SwapWindow(sdlWindow.window);
   GlRendererEndFrame();
   if (!presentedOnce) {
     presentedOnce = true;
-    if (const char *timing = std::getenv("QUILBARA_TIMING"); timing && *timing == '1') {
+    if (TimingWanted()) {
       timespec wall;
       clock_gettime(CLOCK_REALTIME, &wall);
       std::fprintf(stderr, "quilbara: first frame presented %.1f ms after load (at %ld.%06ld)\n",
@@ -224,6 +295,8 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   if (resetView) ResetView();
 
   SdlPumpEvents();
+  PadFrame();
+  SdlAudioService(SDL_GetTicks());
   SdlDispatchMessage();
 
   WaitUntil(lastFlip + kFrameNanos);

@@ -7,6 +7,7 @@
 #include "art.h"
 #include "audio_file.h"
 #include "contact_sheet.h"
+#include "icon.h"
 #include "image_file.h"
 #include "sound_list.h"
 #include "synth.h"
@@ -126,6 +127,7 @@ int main(int argc, char **argv) {
       if (!WriteTga(path, gPictures[pic])) Fail(path);
     }
     if (!WriteAtlasList(outDir + "/atlas.txt")) Fail(outDir + "/atlas.txt");
+    if (!WriteIcons(outDir + "/icons")) Fail(outDir + "/icons");
   }
   if (!sheetPath.empty() && !WriteContactSheet(sheetPath, gPictures)) Fail(sheetPath);
   for (cairo_surface_t *s : gPictures) cairo_surface_destroy(s);

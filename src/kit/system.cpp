@@ -106,13 +106,15 @@ const char *MakeFilePath(const char *path) {
   if (!path) path = "";
   int length = 0;
   pathBuffer[0] = '\0';
-  // A path from the root is this platform's counterpart of a drive letter
-  // and stands as it is; a "C:" has no meaning here and is just a name.
-  if (path[0] == '/') {
+  if (path[0] == '/') {  // already absolute on this platform
     Append(&length, path);
     return pathBuffer;
   }
   if (path[0] == '\\' || path[0] == ':') ++path;
+  if (path[0] && path[1] == ':') {  // a drive-like path is taken as it stands
+    Append(&length, path);
+    return pathBuffer;
+  }
   Append(&length, ProgramFolder());
   Append(&length, path);
   return pathBuffer;

@@ -32,9 +32,9 @@ TEST(MakeFilePathTest, ResolvesGamePathsAsTheRuleSays) {
       {":data\\menu.tga", folder + "data/menu.tga"},        // or one ":"
       {"/home/ann/Documents\\quilbar.prf", "/home/ann/Documents/quilbar.prf"},  // absolute: kept
       {"/", "/"},
-      {"C:\\games\\quilbar.prf", folder + "C:/games/quilbar.prf"},  // a drive letter is a name here
-      {"\\C:\\x", folder + "C:/x"},
-      {"a:", folder + "a:"},
+      {"C:\\games\\quilbar.prf", "C:/games/quilbar.prf"},   // drive-like: as it stands
+      {"\\C:\\x", "C:/x"},
+      {"a:", "a:"},
       {"ab:c", folder + "ab:c"},
       {"", folder},
       {"\\", folder},

@@ -17,14 +17,9 @@
 #include "kit/sdl/gl_renderer.h"
 #include "kit/sdl/sdl_window.h"
 #include "kit/window_state.h"
+#include "sdl/sdl_fixture.h"
 
-namespace {
-
-struct Rgb {
-  int r, g, b;
-};
-
-GameWindow *OpenWindow() {
+GameWindow *OpenSdlTestWindow() {
   static GameWindow *window = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -33,6 +28,14 @@ GameWindow *OpenWindow() {
   }();
   return window;
 }
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+GameWindow *OpenWindow() { return OpenSdlTestWindow(); }
 
 // A picture made straight from pixels, rows from the top.
 struct Picture {

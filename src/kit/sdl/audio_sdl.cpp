@@ -89,9 +89,11 @@ void SdlAudioClose() {
   subsystemUp = false;
 }
 
-bool SdlAudioHasDevice() { return audioDevice != 0; }
+SDL_AudioDeviceID SdlAudioDevice() { return audioDevice; }
 
 static void MixSilently(uint32_t nowMillis) {
+  // A clock that reads earlier than the last mix owes nothing yet.
+  if (int32_t(nowMillis - lastSilentMix) <= 0) return;
   uint32_t elapsed = nowMillis - lastSilentMix;
   lastSilentMix = nowMillis;
   if (elapsed > kLongestSilentMixMillis) {
@@ -120,7 +122,7 @@ void SdlAudioService(uint32_t nowMillis) {
   MixSilently(nowMillis);
   if (int32_t(nowMillis - nextRetry) >= 0) {
     nextRetry = nowMillis + kAudioRetryMillis;
-    if (TryOpenDevice()) return;
+    TryOpenDevice();
   }
 }
 

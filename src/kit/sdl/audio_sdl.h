@@ -13,8 +13,8 @@
 void SdlAudioOpen();
 void SdlAudioClose();
 
-// Whether a device is open and playing the mix.
-bool SdlAudioHasDevice();
+// The open device playing the mix, 0 while there is none.
+SDL_AudioDeviceID SdlAudioDevice();
 
 // Once a flip, with the wall clock in milliseconds: notices a device that
 // stopped, mixes the time since the last call into nothing while there is

@@ -72,8 +72,26 @@ void SdlWindowMeasure() {
 }
 
 static bool TimingWanted() {
-  const char *timing = std::getenv("QUILBARA_TIMING");
-  return timing && *timing == '1';
+  static const bool wanted = [] {
+    const char *timing = std::getenv("QUILBARA_TIMING");
+    return timing && *timing == '1';
+  }();
+  return wanted;
+}
+
+// QUILBARA_TIMING=1: the frames flipped each 5 s of wall clock, so the rate
+// the game really runs at on a display can be read off.
+static void ReportFrameRate(int64_t now) {
+  static int64_t since;
+  static int frames;
+  if (since == 0) since = now;
+  frames++;
+  if (now - since < 5000000000LL) return;
+  double seconds = double(now - since) * 1e-9;
+  std::fprintf(stderr, "quilbara: %d frames in %.2f s, %.1f frames/s (%.2f ms a frame)\n", frames,
+               seconds, frames / seconds, seconds * 1000.0 / frames);
+  since = now;
+  frames = 0;
 }
 
 void SdlWindowChoosePacing() {
@@ -301,6 +319,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
 
   WaitUntil(lastFlip + kFrameNanos);
   lastFlip = NowNanos();
+  if (TimingWanted()) ReportFrameRate(lastFlip);
 
   if (waitForFocus) {
     bool waited = false;

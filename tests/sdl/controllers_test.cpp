@@ -151,6 +151,23 @@ TEST_F(Controllers, AHeldButtonRepeatsItsPressOnceAFlip) {
   EXPECT_EQ(presses, std::vector<int>(3, kKeyP));
 }
 
+TEST_F(Controllers, AWindowGoneToTheBackLetsGoOfWhatThePadsHeld) {
+  VirtualPad pad;
+  ASSERT_GE(pad.index, 0) << SDL_GetError();
+  Flips(2);
+  pad.Button(kButtonA, true);
+  Flips(1);
+  ASSERT_TRUE(Input::IsKeyDown(kKeySpace));
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.windowID = SDL_GetWindowID(sdlWindow.window);
+  SDL_PushEvent(&e);
+  Flips(1);
+  EXPECT_FALSE(Input::IsKeyDown(kKeySpace));
+  sdlWindow.focused = true;
+}
+
 TEST_F(Controllers, FullscreenKeysAreTheKitsOwn) {
   bool wasFullscreen = sdlWindow.fullscreen;
   // F11, and Alt+Enter with its release: fullscreen on and off again, no

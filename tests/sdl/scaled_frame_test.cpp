@@ -13,6 +13,7 @@
 #include "kit/backend.h"
 #include "kit/draw_list.h"
 #include "kit/graphics.h"
+#include "kit/input.h"
 #include "kit/sdl/gl_renderer.h"
 #include "kit/sdl/sdl_window.h"
 #include "sdl/sdl_fixture.h"
@@ -110,6 +111,28 @@ TEST_F(ScaledFrame, GrabAndFadeWorkOnThePictureNotTheWindow) {
   EXPECT_EQ(blue.r, 0);
   EXPECT_NEAR(blue.b, 128, 2);
   EXPECT_NEAR(white.g, 128, 2);
+}
+
+TEST_F(ScaledFrame, TheMouseIsMappedIntoThePicture) {
+  struct Case {
+    Viewport viewport;
+    int windowX, windowY, x, y;
+  } cases[] = {
+      {{0, 0, 960, 2}, 329, 359, 164, 179},              // a scale-2 window
+      {{480, 60, 960, 2}, 480 + 329, 60 + 359, 164, 179},  // fullscreen 1920 x 1080
+      {{480, 60, 960, 2}, 100, 20, 0, 0},                // on the bars: the edge
+  };
+  for (const Case &c : cases) {
+    sdlWindow.viewport = c.viewport;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = c.windowX;
+    e.motion.y = c.windowY;
+    SDL_PushEvent(&e);
+    window->FlipFrame(false, false);
+    EXPECT_EQ(Input::MouseX(), c.x) << c.windowX << "," << c.windowY;
+    EXPECT_EQ(Input::MouseY(), c.y) << c.windowX << "," << c.windowY;
+  }
 }
 
 TEST_F(ScaledFrame, BackAtScaleOneTheFrameIsDrawnStraightIntoTheWindow) {

@@ -197,6 +197,16 @@ static bool KitOwnKey(const SDL_KeyboardEvent &k) {
   return true;
 }
 
+// The controllers stay open; only what they hold is forgotten.
+static void PadsForget() {
+  for (OpenPad &pad : openPads) {
+    if (!pad.controller) continue;
+    PadDetach(pad.id);
+    PadAttach(pad.id);
+    pad.stickX = pad.stickY = 0;
+  }
+}
+
 static void HandleWindowEvent(const SDL_WindowEvent &w) {
   switch (w.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -207,6 +217,9 @@ static void HandleWindowEvent(const SDL_WindowEvent &w) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       sdlWindow.focused = false;
+      // SDL sends no controller input to a window in the back, releases
+      // included: what the pads held is let go now rather than left stuck.
+      PadsForget();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -337,13 +350,7 @@ void SdlInputReset() {
     keyboardKeys[key] = releaseWaiting[key] = pressedSincePump[key] = false;
   }
   enterIsKits = false;
-  // The controllers stay open; only what they held is forgotten.
-  for (OpenPad &pad : openPads) {
-    if (!pad.controller) continue;
-    PadDetach(pad.id);
-    PadAttach(pad.id);
-    pad.stickX = pad.stickY = 0;
-  }
+  PadsForget();
   EventQueueClear();
   motionWaiting = false;
 }

@@ -9,7 +9,7 @@ packages=(
   libvorbis-dev libogg-dev
   libcairo2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick sox
+  xvfb xauth xdotool x11-utils imagemagick sox openbox
   clang libclang-rt-14-dev
   nlohmann-json3-dev
   desktop-file-utils appstream

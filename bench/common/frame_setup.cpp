@@ -81,8 +81,7 @@ void BenchLoadMenuPicture() {
   TitleRippleInit();
 }
 
-// GameState as a new game starts it (GameRun's set-up).
-static void NewGame() {
+void BenchNewGame() {
   GameState = GameStateRecord{};
   GameState.heroX = 225.0f;
   GameState.heroY = 320.0f;
@@ -105,7 +104,7 @@ static void NewGame() {
   fireCooldown = 0;
 }
 
-static void SaveField() {
+void BenchSaveField() {
   std::memcpy(saved.aliens, AlienPool, sizeof saved.aliens);
   std::memcpy(saved.alienShots, AlienShotPool, sizeof saved.alienShots);
   std::memcpy(saved.heroShots, HeroShotPool, sizeof saved.heroShots);
@@ -133,25 +132,34 @@ void BenchRestoreField() {
   SeedRandom(saved.random);
 }
 
-void BenchFillWorstField() {
-  NewGame();
+void BenchSpawnArrived(Alien &alien, int kind) {
+  do {
+    AlienSpawn(alien);
+  } while (kind >= 0 && alien.kind != kind);
+  alien.arrivalProgress = 1.0f;
+  alien.alpha = 1.0f;
+}
+
+const BenchFullField kBenchFieldEveryKind = {true, 2.0f, 0.0f, 5, 3};
+const BenchFullField kBenchFieldAsSpawned = {false, 0.0f, 2.0f, 160, 200};
+
+void BenchFillWorstField() { BenchFillWorstField(kBenchFieldEveryKind); }
+
+void BenchFillWorstField(const BenchFullField &field) {
+  BenchNewGame();
   GameState.wave = 14;  // every kind equally likely
   GameState.kindRow = 12;
   GameState.waveTimer = 50.0f;
   GameState.hitFlash = 1.0f;  // the backdrop ripples, the ship glows
   GameState.nextShellScore = 1 << 30;
-  GameState.spawnOdds = 5;
-  GameState.fireOdds = 3;
+  GameState.spawnOdds = field.spawnOdds;
+  GameState.fireOdds = field.fireOdds;
   SeedRandom(2024);
 
   const float heroCx = GameState.heroX + 15, heroCy = GameState.heroY + 15;
   for (int i = 0; i < kAlienPoolSize; ++i) {
     Alien &alien = AlienPool[i];
-    do {
-      AlienSpawn(alien);
-    } while (alien.kind != i % 12);
-    alien.arrivalProgress = 1.0f;
-    alien.alpha = 1.0f;
+    BenchSpawnArrived(alien, field.everyKind ? i % 12 : -1);
     alien.hitFlash = 1.0f;
     alien.energy = 1e9f;
     alien.x = static_cast<float>(i % 25) * 17.0f;
@@ -162,10 +170,12 @@ void BenchFillWorstField() {
     if (std::sqrt(dx * dx + dy * dy) < alien.hitRadius + 40) alien.y = 0;
   }
   // Shots flying from the aliens toward the ship would hit it within frames;
-  // these cross the field sideways above it.
+  // these start in rows well above it and the field is put back before it
+  // gets there.
   for (int i = 0; i < kAlienShotPoolSize; ++i) {
     AlienShotPool[i] = AlienShot{1, static_cast<float>(i % 40) * 11.0f,
-                                 static_cast<float>(i / 40) * 17.0f, 2, 0, i % 3};
+                                 static_cast<float>(i / 40) * 17.0f, field.shotVx, field.shotVy,
+                                 i % 3};
   }
   for (int i = 0; i < kHeroShotPoolSize; ++i) {
     const Alien &target = AlienPool[i * 5];
@@ -191,7 +201,7 @@ void BenchFillWorstField() {
                              330.0f + static_cast<float>(i / 10) * 5.0f, 0.9f};
   }
   std::memset(inputState.keys, 0, sizeof inputState.keys);
-  SaveField();
+  BenchSaveField();
 }
 
 static int LiveAliens() {
@@ -201,7 +211,7 @@ static int LiveAliens() {
 }
 
 void BenchFillSteadyField() {
-  NewGame();
+  BenchNewGame();
   SeedRandom(5150);
   // Waves 2 to 5 begin one after another on an empty field, with the
   // director's own odds, kind rows and backdrop turn.
@@ -226,11 +236,11 @@ void BenchFillSteadyField() {
       if (alien.active != 1) AlienSpawn(alien);
     }
   }
-  SaveField();
+  BenchSaveField();
 }
 
 void BenchFillShipField() {
-  NewGame();
+  BenchNewGame();
   GameState.score = 1234567;
   GameState.waveTimer = 97.5f;  // the banner is showing
   GameState.heroHeading = 2;    // turning from right toward up-right
@@ -247,7 +257,7 @@ void BenchFillShipField() {
   inputState.keys[kKeyRight] = true;
   inputState.keys[kKeyUp] = true;
   inputState.keys[kKeySpace] = true;
-  SaveField();
+  BenchSaveField();
 }
 
 void BenchGameFrame() {

@@ -18,10 +18,34 @@ void BenchLoadGamePictures();
 // starts them.
 void BenchLoadMenuPicture();
 
-// Every pool full: 500 arrived aliens of all kinds (wounded by every shot,
-// never killed, clear of the ship), 500 alien shots, 100 hero shots over the
-// aliens, 1000 particles, 50 shells, 50 popups, 100 trail puffs; the
-// backdrop rippling after a hit. Saved for BenchRestoreField.
+struct Alien;
+
+// GameState as a new game starts it (GameRun's set-up), every pool empty,
+// the trail out, the backdrop at rest and no fire cooldown.
+void BenchNewGame();
+// AlienSpawn until it draws `kind` (whatever it draws when `kind` is
+// negative), then arrived and fully shown.
+void BenchSpawnArrived(Alien &alien, int kind);
+
+// How the full field sets out its aliens and their shots.
+struct BenchFullField {
+  bool everyKind;           // slot i holds kind i % 12, else the kind the spawn drew
+  float shotVx, shotVy;     // every alien shot's velocity
+  int spawnOdds, fireOdds;  // GameState's: the director's and the aliens' chances
+};
+// The GL frames': kinds in turn, shots crossing the field sideways above the
+// ship, the director and the aliens trying to spawn and fire every few frames.
+extern const BenchFullField kBenchFieldEveryKind;
+// The headless worst frame's: kinds as the spawn draws them, shots falling,
+// a new game's odds.
+extern const BenchFullField kBenchFieldAsSpawned;
+
+// Every pool full: 500 arrived aliens (wounded by every shot, never killed,
+// clear of the ship), 500 alien shots, 100 hero shots over the aliens, 1000
+// particles, 50 shells, 50 popups, 100 trail puffs; the backdrop rippling
+// after a hit. Saved for BenchRestoreField. Without `field`,
+// kBenchFieldEveryKind.
+void BenchFillWorstField(const BenchFullField &field);
 void BenchFillWorstField();
 // Wave 5 reached through the spawn director, about 20 aliens on the field,
 // then 172 frames played with the ship weaving and firing (kept alive, the
@@ -33,6 +57,9 @@ void BenchFillSteadyField();
 // over the field, the trail full, the wave banner showing. Saved for
 // BenchRestoreField. Leaves fire and the direction held.
 void BenchFillShipField();
+// Saves the field as it stands for BenchRestoreField (the fills above call
+// it; a caller that changes their field afterwards calls it again).
+void BenchSaveField();
 // Puts back the saved field: pools, GameState, backdrop, trail, cooldown,
 // the random state.
 void BenchRestoreField();

@@ -1,6 +1,6 @@
 // Drawing helpers shared by the generator's pictures (art_menu.cpp,
-// art_sprites.cpp, art_backgrounds.cpp) and the paint entry points that
-// main.cpp calls. Every element is painted in its own coordinates, clipped to
+// art_sprites.cpp, art_backgrounds.cpp) and its icon (icon.cpp), and the
+// paint entry points that main.cpp calls. Every element is painted in its own coordinates, clipped to
 // its ink rectangle of atlas.h.
 #pragma once
 
@@ -40,6 +40,12 @@ void GlowStroke(cairo_t *cr, Rgb c, double coreWidth, double haloWidth);
 void SoftFill(cairo_t *cr, Rgb c, double alpha);
 // A bright round node: solid near-white centre in the colour with a halo.
 void GlowDot(cairo_t *cr, double x, double y, double radius, Rgb c);
+
+// The ship pointing up in local units 0..w, 0..h (art_sprites.cpp): the
+// hull filled and stroked as a neon line of the given core and halo widths in
+// kShipColour, and its bright cockpit. The sprite and the desktop icon.
+extern const Rgb kShipColour;
+void PaintShipShape(cairo_t *cr, double w, double h, double coreWidth, double haloWidth);
 
 // The bold face of every title and label.
 void UseBoldFace(cairo_t *cr, double size);

@@ -220,9 +220,9 @@ static void PaintWanderer(cairo_t *cr, double w, double h, int kind) {
   Node(cr, kPatchX, kPatchY, 3, c);
 }
 
-static const Rgb kShipColour = {0.35, 0.95, 1.0};
+const Rgb kShipColour = {0.35, 0.95, 1.0};
 
-static void PaintShip(cairo_t *cr, double w, double h, int) {
+void PaintShipShape(cairo_t *cr, double w, double h, double coreWidth, double haloWidth) {
   const double cx = w / 2;
   cairo_move_to(cr, cx, 2.5);
   cairo_line_to(cr, w - 3, h - 4);
@@ -230,7 +230,7 @@ static void PaintShip(cairo_t *cr, double w, double h, int) {
   cairo_line_to(cr, 3, h - 4);
   cairo_close_path(cr);
   SoftFill(cr, {0.05, 0.25, 0.35}, 0.85);
-  GlowStroke(cr, kShipColour, 1.2, 4.5);
+  GlowStroke(cr, kShipColour, coreWidth, haloWidth);
   cairo_new_path(cr);
   cairo_move_to(cr, cx, 9);
   cairo_line_to(cr, cx + 4, 17);
@@ -238,6 +238,10 @@ static void PaintShip(cairo_t *cr, double w, double h, int) {
   cairo_close_path(cr);
   SetColour(cr, {0.95, 1.0, 1.0}, 1);
   cairo_fill(cr);
+}
+
+static void PaintShip(cairo_t *cr, double w, double h, int) {
+  PaintShipShape(cr, w, h, 1.2, 4.5);
 }
 
 static void PaintTrailPuff(cairo_t *cr, double w, double h, int) {

@@ -14,7 +14,6 @@ static const int kIconSizes[] = {32, 64, 128, 256};
 
 // The ship's sprite is 35 by 33 (atlas.h); its path is drawn in those units.
 static const double kShipWidth = 35, kShipHeight = 33;
-static const Rgb kShipColour = {0.35, 0.95, 1.0};
 static const Rgb kTileColour = {0.03, 0.02, 0.10};
 
 static void RoundedSquare(cairo_t *cr, double x, double y, double side, double radius) {
@@ -52,22 +51,8 @@ static void PaintIcon(cairo_t *cr, int size) {
   cairo_save(cr);
   cairo_translate(cr, (s - kShipWidth * scale) / 2, (s - kShipHeight * scale) / 2 + s * 0.02);
   cairo_scale(cr, scale, scale);
-  const double w = kShipWidth, h = kShipHeight, cx = w / 2;
-  cairo_move_to(cr, cx, 2.5);
-  cairo_line_to(cr, w - 3, h - 4);
-  cairo_line_to(cr, cx, h - 10);
-  cairo_line_to(cr, 3, h - 4);
-  cairo_close_path(cr);
-  SoftFill(cr, {0.05, 0.25, 0.35}, 0.85);
   // A little bolder than the sprite: at 32 pixels a thinner line would vanish.
-  GlowStroke(cr, kShipColour, 1.6, 5.0);
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx, 9);
-  cairo_line_to(cr, cx + 4, 17);
-  cairo_line_to(cr, cx - 4, 17);
-  cairo_close_path(cr);
-  SetColour(cr, {0.95, 1.0, 1.0}, 1);
-  cairo_fill(cr);
+  PaintShipShape(cr, kShipWidth, kShipHeight, 1.6, 5.0);
   cairo_restore(cr);
 }
 

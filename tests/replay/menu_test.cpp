@@ -61,19 +61,35 @@ std::vector<float> VeilAlphas(const json &frame) {
   return alphas;
 }
 
+// Plays the script for `frames` frames, tracing the draws of frames opsFrom
+// to opsTo.
+ReplayRun PlayMenu(const std::string &script, int frames, int opsFrom, int opsTo) {
+  ReplayOptions options;
+  options.frames = frames;
+  options.opsFrom = opsFrom;
+  options.opsTo = opsTo;
+  return RunReplay(script, options);
+}
+
+// The run ended normally after flipping every one of its `frames` frames.
+testing::AssertionResult PlayedAll(const ReplayRun &run, size_t frames) {
+  if (run.exitStatus != 0) {
+    return testing::AssertionFailure() << "exit status " << run.exitStatus << ": " << run.errors;
+  }
+  if (run.frames.size() != frames) {
+    return testing::AssertionFailure() << run.frames.size() << " frames flipped, not " << frames;
+  }
+  return testing::AssertionSuccess();
+}
+
 const std::vector<float> kUpperStrip = {0, 481, 480, 580};
 const std::vector<float> kLowerStrip = {0, 580, 480, 622};
 const std::vector<float> kSoundLabel = {512, 248, 533, 453};  // drawn only by the options panel
 const std::vector<float> kDotGlyph = {483, 530, 488, 548};    // drawn only by the score panel
 
 TEST(MenuReplay, TitleStripsSlideInOverTwentyFramesThenTheChimeThenTheMusic) {
-  ReplayOptions options;
-  options.frames = 400;
-  options.opsFrom = 0;
-  options.opsTo = 24;
-  ReplayRun run = RunReplay("", options);
-  ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  ASSERT_EQ(run.frames.size(), 400u);
+  ReplayRun run = PlayMenu("", 400, 0, 24);
+  ASSERT_TRUE(PlayedAll(run, 400));
 
   // x of the upper strip, frame by frame; the lower strip mirrors it from the
   // right. slide grows by 0.05 in single precision, and the products are
@@ -121,11 +137,7 @@ TEST(MenuReplay, TitleStripsSlideInOverTwentyFramesThenTheChimeThenTheMusic) {
 }
 
 TEST(MenuReplay, UpAndDownMoveTheSelectionWithWrapAndShowThePanels) {
-  ReplayOptions options;
-  options.frames = 60;
-  options.opsFrom = 20;
-  options.opsTo = 59;
-  ReplayRun run = RunReplay(
+  ReplayRun run = PlayMenu(
       "25 tap Up\n"     // Play -> Quit
       "30 tap Down\n"   // Quit -> Play
       "35 tap Down\n"   // Options
@@ -133,9 +145,8 @@ TEST(MenuReplay, UpAndDownMoveTheSelectionWithWrapAndShowThePanels) {
       "45 tap Up\n"     // Options again
       "50 tap Down\n"
       "52 tap Down\n",  // Quit
-      options);
-  ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  ASSERT_EQ(run.frames.size(), 60u);
+      60, 20, 59);
+  ASSERT_TRUE(PlayedAll(run, 60));
 
   struct Step {
     int frame, selection;
@@ -163,19 +174,14 @@ TEST(MenuReplay, UpAndDownMoveTheSelectionWithWrapAndShowThePanels) {
 }
 
 TEST(MenuReplay, EnterOnOptionsOrHighScoresIsIgnored) {
-  ReplayOptions options;
-  options.frames = 80;
-  options.opsFrom = 0;
-  options.opsTo = 79;
-  ReplayRun run = RunReplay(
+  ReplayRun run = PlayMenu(
       "25 tap Down\n"
       "30 tap Enter\n"  // on Options
       "35 tap Down\n"
       "40 tap Enter\n"  // on High scores
       "45 tap Down\n",  // the keys still work
-      options);
-  ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  ASSERT_EQ(run.frames.size(), 80u);
+      80, 0, 79);
+  ASSERT_TRUE(PlayedAll(run, 80));
   EXPECT_EQ(FirstFrameWithSound(run, "validated.ogg", "play"), -1);
   EXPECT_EQ(run.frames[35]["state"]["menuSelection"], 2);
   EXPECT_EQ(run.frames[45]["state"]["menuSelection"], 3);
@@ -214,14 +220,10 @@ TEST(MenuReplay, EnterOnQuitAndTheCloseBoxEndTheRunAfterSavingTheProfile) {
 }
 
 TEST(MenuReplay, EnterOnPlayFadesForFortyOneFramesThenRunsTheGame) {
-  ReplayOptions options;
-  options.frames = 90;
-  options.opsFrom = 20;
-  options.opsTo = 70;
-  ReplayRun run = RunReplay(
+  ReplayRun run = PlayMenu(
       "25 tap Enter\n"
       "27 tap Down\n",  // taken by nothing: the menu takes no keys after Enter
-      options);
+      90, 20, 70);
   ASSERT_GE(run.frames.size(), 70u) << run.errors;
   EXPECT_EQ(FirstFrameWithSound(run, "validated.ogg", "play"), 25);
   EXPECT_EQ(FirstFrameWithSound(run, "menuselect.ogg", "play"), -1);
@@ -245,20 +247,15 @@ TEST(MenuReplay, EnterOnPlayFadesForFortyOneFramesThenRunsTheGame) {
 }
 
 TEST(MenuReplay, AfterAGameTheTitleSlidesInAgainAndTheMusicRestartsAfterTheChime) {
-  ReplayOptions options;
-  options.frames = 600;
-  options.opsFrom = 60;
-  options.opsTo = 120;
   // Play; the game starts in frame 65 and is left with Escape in frame 80,
   // before it flips, so trace frame 80 is the menu again.
-  ReplayRun run = RunReplay(
+  ReplayRun run = PlayMenu(
       "25 tap Enter\n"
       "80 down Escape\n"
       "81 up Escape\n"
       "130 tap Up\n",  // the menu takes keys again
-      options);
-  ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  ASSERT_EQ(run.frames.size(), 600u);
+      600, 60, 120);
+  ASSERT_TRUE(PlayedAll(run, 600));
   EXPECT_EQ(run.frames[79]["screen"], "game");
   EXPECT_EQ(run.frames[80]["screen"], "menu");
 

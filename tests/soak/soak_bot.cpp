@@ -335,7 +335,7 @@ void NewCourse() {
 // Charges the nearest alien firing (the shots leave along the heading), and
 // backs off once it is close; goes for the nearest shell when told to.
 void FollowCourse() {
-  float x, y, distance;
+  float x = 0, y = 0, distance = 0;  // read only once a Nearest* finder has set them
   switch (bot.course) {
     case kCourseShell:
       if (NearestShell(&x, &y)) SteerToward(x, y, false);

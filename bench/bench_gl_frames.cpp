@@ -24,10 +24,8 @@
 #include "common/frame_setup.h"
 #include "kit/backend.h"
 #include "kit/draw_list.h"
-#include "kit/graphics.h"
 #include "kit/sdl/gl_renderer.h"
 #include "kit/sdl/sdl_window.h"
-#include "kit/system.h"
 
 namespace {
 
@@ -97,15 +95,9 @@ void BM_GlLoadPictures(benchmark::State &state) {
     state.SkipWithError("no OpenGL context with this SDL video driver");
     return;
   }
-  static const char *const kPictures[] = {"data\\menu.tga", "data\\sprites.tga",
-                                          "data\\background1.tga", "data\\background2.tga"};
   int loaded = 0;
   for (auto _ : state) {
-    loaded = 0;
-    for (const char *path : kPictures) {
-      KGraphic picture;
-      loaded += picture.LoadPicture(SystemTools::MakeFilePath(path), true, true);
-    }
+    loaded = BenchLoadAndFreePictures();
     glFinish();
   }
   state.counters["pictures"] = loaded;

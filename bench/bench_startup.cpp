@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include "common/frame_setup.h"
-#include "kit/graphics.h"
-#include "kit/system.h"
 #include "shell/sound_bank.h"
 
 static void BM_SoundBankLoadFree(benchmark::State &state) {
@@ -21,16 +19,8 @@ BENCHMARK(BM_SoundBankLoadFree)->Unit(benchmark::kMillisecond);
 
 static void BM_LoadPictures(benchmark::State &state) {
   BenchOpenKit();
-  static const char *const kPictures[] = {"data\\menu.tga", "data\\sprites.tga",
-                                          "data\\background1.tga", "data\\background2.tga"};
   int loaded = 0;
-  for (auto _ : state) {
-    loaded = 0;
-    for (const char *path : kPictures) {
-      KGraphic picture;
-      loaded += picture.LoadPicture(SystemTools::MakeFilePath(path), true, true);
-    }
-  }
+  for (auto _ : state) loaded = BenchLoadAndFreePictures();
   state.counters["pictures"] = loaded;
 }
 BENCHMARK(BM_LoadPictures)->Unit(benchmark::kMillisecond);

@@ -81,6 +81,17 @@ void BenchLoadMenuPicture() {
   TitleRippleInit();
 }
 
+int BenchLoadAndFreePictures() {
+  static const char *const kPictures[] = {"data\\menu.tga", "data\\sprites.tga",
+                                          "data\\background1.tga", "data\\background2.tga"};
+  int loaded = 0;
+  for (const char *path : kPictures) {
+    KGraphic picture;
+    loaded += picture.LoadPicture(SystemTools::MakeFilePath(path), true, true);
+  }
+  return loaded;
+}
+
 void BenchNewGame() {
   GameState = GameStateRecord{};
   GameState.heroX = 225.0f;

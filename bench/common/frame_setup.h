@@ -17,6 +17,10 @@ void BenchLoadGamePictures();
 // The menu picture, smoothed, and the title ripple at rest, as MenuLoop
 // starts them.
 void BenchLoadMenuPicture();
+// The four pictures (menu, sprites, both backgrounds) loaded as the game
+// loads them (read, decoded and, on the SDL kit, uploaded) and freed again;
+// returns how many loaded.
+int BenchLoadAndFreePictures();
 
 struct Alien;
 

@@ -281,6 +281,34 @@ TEST_F(SdlKit, GrabbedScreenDrawsBackUprightAndOpaque) {
   EXPECT_RGB_NEAR(PixelAt(60, 79), 0, 0, 255, 0);
 }
 
+// A long session loads and frees pictures over and over (the menu picture
+// after each game, one grab per pause); Mesa never hands a freed texture name
+// out again, so later pictures get ever larger names. They must still draw
+// as the first ones do: a grab upright, a picture with see-through texels
+// blended.
+TEST_F(SdlKit, PicturesStillDrawRightAfterThousandsHaveComeAndGone) {
+  const std::vector<uint8_t> texel = {255, 255, 255, 255};
+  for (int i = 0; i < 5000; i++) {
+    BackendTextureDestroy(BackendTextureCreate(texel.data(), 1, 1, "churn"));
+  }
+  Clear(0, 0, 0);
+  KGraphic::FillRect(0, 0, 480, 240, 1, 0, 0, 1);
+  KGraphic::FillRect(0, 240, 480, 480, 0, 0, 1, 1);
+  KGraphic grab;
+  ASSERT_TRUE(grab.GrabScreen());
+  ASSERT_GE(grab.texture, 4096u) << "this GL reuses texture names; nothing to show here";
+  Clear(1, 1, 1);
+  grab.DrawRegion(0, 0, 480, 480, 0, 0, false, false);
+  EXPECT_RGB_NEAR(PixelAt(100, 100), 255, 0, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(100, 400), 0, 0, 255, 0);
+
+  // Half-transparent green over red, drawn blended.
+  Picture half(1, 1, {0, 255, 0, 128});
+  Clear(1, 0, 0);
+  half.graphic.DrawRegionAlpha(0, 0, 1, 1, 10, 10, false, false);
+  EXPECT_RGB_NEAR(PixelAt(10, 10), 127, 128, 0, 2);
+}
+
 TEST_F(SdlKit, FadeDarkensTheWholePicture) {
   Clear(1, 1, 1);
   BackendFlushDraws();  // as the flip does: the frame first, then the fade

@@ -35,9 +35,13 @@ static constexpr int kMaxVertices = kDrawListCapacity * 6 + 6;
 static GlVertex vertices[kMaxVertices];
 
 // What a texture's filtering and wrap are set to, so a batch sets them only
-// when they change. GL names are small counters; a name beyond the table is
-// set every time it is bound.
+// when they change, and how it is laid out. One record per live texture,
+// found by its GL name: drivers need not reuse freed names (Mesa counts on
+// for the whole run), so a name is no index. A texture without a record
+// (more live than the pool holds) has its sampling set at every bind and is
+// never taken for opaque.
 struct GlTexture {
+  GLuint name;        // the texture this record is about, 0 for a free slot
   uint8_t known;      // smooth and repeat hold the texture's real state
   uint8_t smooth;     // GL_LINEAR, else GL_NEAREST
   uint8_t repeat;     // GL_REPEAT, else GL_CLAMP_TO_EDGE
@@ -45,8 +49,11 @@ struct GlTexture {
   uint8_t allOpaque;  // every texel has alpha 255 (a grab, an opaque picture)
   int width, height;  // in texels, for the opacity map
 };
-static constexpr unsigned kTextureSlots = 4096;
+static constexpr int kTextureSlots = 256;
 static GlTexture textures[kTextureSlots];
+// Slots at and above this index are free, so a lookup scans only the few
+// live pictures.
+static int texturesInUse;
 
 // Where a picture is fully opaque, by blocks of texels: a summed-area table
 // of the blocks holding any texel below alpha 255, made once at load. A
@@ -104,7 +111,39 @@ struct Batch {
 bool GlRendererReady() { return gl.ready; }
 
 static GlTexture *TextureInfo(GLuint name) {
-  return name < kTextureSlots ? &textures[name] : nullptr;
+  if (name == 0) return nullptr;
+  for (int i = 0; i < texturesInUse; i++) {
+    if (textures[i].name == name) return &textures[i];
+  }
+  return nullptr;
+}
+
+static std::vector<int32_t> &SeeThroughBlocks(const GlTexture *info) {
+  return seeThroughBlocks[info - textures];
+}
+
+// A fresh record for a texture just made (or remade): its own if it has
+// one, else the first free slot. Null when every slot is taken.
+static GlTexture *NewTextureInfo(GLuint name) {
+  GlTexture *info = TextureInfo(name);
+  for (int i = 0; !info && i < kTextureSlots; i++) {
+    if (textures[i].name == 0) info = &textures[i];
+  }
+  if (!info) return nullptr;
+  *info = GlTexture{};
+  info->name = name;
+  SeeThroughBlocks(info).clear();
+  int slot = int(info - textures);
+  if (slot >= texturesInUse) texturesInUse = slot + 1;
+  return info;
+}
+
+static void FreeTextureInfo(GLuint name) {
+  GlTexture *info = TextureInfo(name);
+  if (!info) return;
+  *info = GlTexture{};
+  SeeThroughBlocks(info).clear();
+  while (texturesInUse > 0 && textures[texturesInUse - 1].name == 0) texturesInUse--;
 }
 
 static void MapOpacity(GLuint name, const uint8_t *rgba, int width, int height) {
@@ -114,7 +153,7 @@ static void MapOpacity(GLuint name, const uint8_t *rgba, int width, int height) 
   info->height = height;
   int bw = (width + kOpacityBlock - 1) / kOpacityBlock;
   int bh = (height + kOpacityBlock - 1) / kOpacityBlock;
-  std::vector<int32_t> &sat = seeThroughBlocks[name];
+  std::vector<int32_t> &sat = SeeThroughBlocks(info);
   sat.assign(size_t(bw + 1) * (bh + 1), 0);
   int seeThrough = 0;
   for (int by = 0; by < bh; by++) {
@@ -144,7 +183,7 @@ static bool SourceOpaque(GLuint name, const float *src, bool repeat) {
   const GlTexture *info = TextureInfo(name);
   if (!info) return false;
   if (info->allOpaque) return true;
-  const std::vector<int32_t> &sat = seeThroughBlocks[name];
+  const std::vector<int32_t> &sat = SeeThroughBlocks(info);
   if (sat.empty() || info->width <= 0) return false;
   float minX = src[0], maxX = src[0], minY = src[1], maxY = src[1];
   for (int i = 1; i < 4; i++) {
@@ -258,6 +297,7 @@ bool GlRendererInit() {
   gl = GlState{};
   gl.blend = -1;
   for (GlTexture &t : textures) t = GlTexture{};
+  texturesInUse = 0;
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -331,8 +371,7 @@ static bool MakeOffscreenFrame() {
   BindTexture(gl.frameTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPictureSize, kPictureSize, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
-  if (GlTexture *info = TextureInfo(gl.frameTexture)) {
-    *info = GlTexture{};
+  if (GlTexture *info = NewTextureInfo(gl.frameTexture)) {
     // GL rows run bottom-up, as in a grab; every texel is written each frame.
     info->flipped = 1;
     info->allOpaque = 1;
@@ -350,6 +389,7 @@ static bool MakeOffscreenFrame() {
   fbCalls.bind(GL_FRAMEBUFFER, 0);
   if (!complete || glGetError() != GL_NO_ERROR) {
     fbCalls.remove(1, &gl.frameBuffer);
+    FreeTextureInfo(gl.frameTexture);
     glDeleteTextures(1, &gl.frameTexture);
     if (gl.bound == gl.frameTexture) gl.bound = 0;
     gl.frameBuffer = gl.frameTexture = 0;
@@ -365,6 +405,7 @@ void GlRendererShutdown() {
   if (gl.frameBuffer) {
     fbCalls.bind(GL_FRAMEBUFFER, 0);
     fbCalls.remove(1, &gl.frameBuffer);
+    FreeTextureInfo(gl.frameTexture);
     glDeleteTextures(1, &gl.frameTexture);
   }
   gl = GlState{};
@@ -597,7 +638,7 @@ uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const 
   if (texture == 0) return 0;
   BindTexture(texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  if (GlTexture *info = TextureInfo(texture)) *info = GlTexture{};
+  NewTextureInfo(texture);
   // Nearest and clamped until a picture asks otherwise.
   SetSampling(texture, false, false);
   MapOpacity(texture, rgba, width, height);
@@ -614,10 +655,7 @@ void BackendTextureDestroy(uint32_t texture) {
   GLuint name = texture;
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);
-  if (GlTexture *info = TextureInfo(name)) {
-    *info = GlTexture{};
-    seeThroughBlocks[name].clear();
-  }
+  FreeTextureInfo(name);
 }
 
 void BackendFlushDraws() {
@@ -639,14 +677,12 @@ bool BackendGrabScreen(KGraphic *into) {
   int x, bottom, size;
   PictureArea(&x, &bottom, &size);
   glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, x, bottom, size, size, 0);
-  GlTexture *info = TextureInfo(texture);
-  if (info) *info = GlTexture{};
+  GlTexture *info = NewTextureInfo(texture);
   SetSampling(texture, into->smooth, into->repeat);
   if (info) {
     info->flipped = 1;
     info->allOpaque = 1;
     info->width = info->height = kPictureSize;
-    seeThroughBlocks[texture].clear();
   }
   into->texture = texture;
   into->width = kPictureSize;

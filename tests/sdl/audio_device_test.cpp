@@ -96,8 +96,20 @@ TEST_F(AudioDevice, StartingWithoutADeviceOpensTheFirstThatAppears) {
   ServeFor(start, 500);
   EXPECT_FALSE(MixerClipPlaying(tone));
   // Still none at the retry: the game goes on.
-  SdlAudioService(start + kAudioRetryMillis + 100);
+  const uint32_t firstTry = start + kAudioRetryMillis + 100;
+  SdlAudioService(firstTry);
   EXPECT_EQ(SdlAudioDevice(), 0u);
+  // A device comes without being announced: the failed try doubled the wait,
+  // so it is not tried again after 2 s but after 4 s.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudioService(firstTry + kAudioRetryMillis + 100);
+  EXPECT_EQ(SdlAudioDevice(), 0u);
+  SdlAudioService(firstTry + 2 * kAudioRetryMillis + 100);
+  EXPECT_NE(SdlAudioDevice(), 0u);
+  SdlAudioClose();
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SdlAudioOpen();
+  ASSERT_EQ(SdlAudioDevice(), 0u);
 
   // A device is announced: it is opened at once, without waiting for a retry.
   setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -17,6 +17,7 @@ static SDL_AudioDeviceID audioDevice;  // 0 while closed or when there is none
 static bool audioStarted;    // SdlAudioOpen ran and SdlAudioClose has not
 static bool subsystemUp;     // SDL_INIT_AUDIO succeeded and is owed a quit
 static uint32_t nextRetry;   // wall-clock ms of the next attempt to open a device
+static uint32_t retryWait;   // ms from a failed attempt to the next; doubles each time
 static uint32_t lastSilentMix;  // wall-clock ms up to which the stand-in has mixed
 static uint32_t silentRemainder;  // frames x 1000 left over from the last stand-in mix
 
@@ -63,7 +64,8 @@ static void LoseDevice(uint32_t nowMillis) {
   audioDevice = 0;
   lastSilentMix = nowMillis;
   silentRemainder = 0;
-  nextRetry = nowMillis + kAudioRetryMillis;
+  retryWait = kAudioRetryMillis;
+  nextRetry = nowMillis + retryWait;
 }
 
 void SdlAudioOpen() {
@@ -74,7 +76,8 @@ void SdlAudioOpen() {
   uint32_t now = SDL_GetTicks();
   lastSilentMix = now;
   silentRemainder = 0;
-  nextRetry = now + kAudioRetryMillis;
+  retryWait = kAudioRetryMillis;
+  nextRetry = now + retryWait;
   TryOpenDevice();
 }
 
@@ -120,9 +123,9 @@ void SdlAudioService(uint32_t nowMillis) {
   }
   if (audioDevice) return;
   MixSilently(nowMillis);
-  if (int32_t(nowMillis - nextRetry) >= 0) {
-    nextRetry = nowMillis + kAudioRetryMillis;
-    TryOpenDevice();
+  if (int32_t(nowMillis - nextRetry) >= 0 && !TryOpenDevice()) {
+    if (retryWait < kAudioRetryMaxMillis) retryWait *= 2;
+    nextRetry = nowMillis + retryWait;
   }
 }
 

@@ -18,9 +18,13 @@ SDL_AudioDeviceID SdlAudioDevice();
 
 // Once a flip, with the wall clock in milliseconds: notices a device that
 // stopped, mixes the time since the last call into nothing while there is
-// no device, and tries to open one every kAudioRetryMillis.
+// no device, and tries to open one after kAudioRetryMillis; each try that
+// finds none doubles the wait, up to kAudioRetryMaxMillis, so a machine with
+// no sound at all is not asked (and its driver does not complain) every
+// couple of seconds. An announced device is tried at once.
 void SdlAudioService(uint32_t nowMillis);
 constexpr uint32_t kAudioRetryMillis = 2000;
+constexpr uint32_t kAudioRetryMaxMillis = 64000;
 
 // SDL_AUDIODEVICEADDED and SDL_AUDIODEVICEREMOVED, from the event pump.
 void SdlAudioDeviceEvent(const SDL_AudioDeviceEvent &event);

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up what is missing (Debian packages, as root or through sudo), builds,
+# and runs every test: ctest, the sanitizer build, a short run of each fuzzer.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+exec make test

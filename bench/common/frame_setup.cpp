@@ -274,14 +274,7 @@ void BenchFillShipField() {
 void BenchGameFrame() {
   gameWindow->ResetView();
   BackdropUpdate();
-  AlienPass(spritesPicture);
-  AlienShotsUpdate(spritesPicture);
-  SpawnDirectorStep();
-  HeroUpdate(spritesPicture);
-  HeroShotsUpdate(spritesPicture);
-  BonusPickup();
-  HudDraw(spritesPicture);
-  ScoreDraw(GameState.score, spritesPicture);
+  GamePlaySteps();
   GameState.waveTimer -= 0.05f;
   if (GameState.waveTimer < 0.0f) GameState.waveTimer = 0.0f;
   WaveBannerDraw(spritesPicture, GameState.waveTimer);

@@ -166,6 +166,17 @@ static void GameOverStep() {
   }
 }
 
+void GamePlaySteps() {
+  AlienPass(spritesPicture);
+  AlienShotsUpdate(spritesPicture);
+  SpawnDirectorStep();
+  HeroUpdate(spritesPicture);
+  HeroShotsUpdate(spritesPicture);
+  BonusPickup();
+  HudDraw(spritesPicture);
+  ScoreDraw(GameState.score, spritesPicture);
+}
+
 void GameRun() {
   GameSetUp();
 
@@ -174,14 +185,7 @@ void GameRun() {
     BackdropUpdate();
     if (Input::IsKeyDown(kKeyP)) GamePause();
 
-    AlienPass(spritesPicture);
-    AlienShotsUpdate(spritesPicture);
-    SpawnDirectorStep();
-    HeroUpdate(spritesPicture);
-    HeroShotsUpdate(spritesPicture);
-    BonusPickup();
-    HudDraw(spritesPicture);
-    ScoreDraw(GameState.score, spritesPicture);
+    GamePlaySteps();
 
     if (startFlash > 0.0f) {
       startFlash -= 0.1f;

@@ -5,6 +5,11 @@
 class KGraphic;
 
 void GameRun();
+// The steps of a game frame between the backdrop and the start flash, in
+// their drawing order: the aliens and what rides on their pass, the alien
+// shots, the spawns, the ship, its shots, the pickups, the HUD and the score.
+// GameRun calls it every frame; the frame benchmarks too.
+void GamePlaySteps();
 // Frees every alien, sets speedBonusValue back to 50, empties shells and popups.
 void PlayfieldReset();
 void BonusAndPopupReset();

@@ -75,8 +75,8 @@ int DrawGameFrame(int frame) {
       float shade = 0.5f + 0.02f * float((r + c + frame) % 25);
       SetCurrentColor(shade, shade, shade, 1.0f);
       float x = c * 20.0f, y = r * 20.0f;
-      backdrop->DrawWarpedRegion(x, y, x + 20, y, x + 20, y + 20, x, y + 20, x, y, x + 20.5f,
-                                 y, x + 20, y + 20.5f, x, y + 20);
+      backdrop->DrawWarpedRegion(x, y, x + 20, y, x + 20, y + 20, x, y + 20, x, y, x + 20.5f, y,
+                                 x + 20, y + 20.5f, x, y + 20);
       quads++;
     }
   }
@@ -84,8 +84,8 @@ int DrawGameFrame(int frame) {
 
   // Shells, then 500 aliens turned to their headings, every tenth flashing.
   for (int i = 0; i < 50; i++, quads++) {
-    sprites->DrawRegionTransformed(0, 0, 32, 32, short(i * 9), 40, float(i * 7), 1.0f, 1.0f,
-                                   false, false);
+    sprites->DrawRegionTransformed(0, 0, 32, 32, short(i * 9), 40, float(i * 7), 1.0f, 1.0f, false,
+                                   false);
   }
   for (int i = 0; i < 500; i++, quads++) {
     if (i % 10 == 0) SetCurrentColor(1.0f, 0.3f, 0.3f, 1.0f);
@@ -104,8 +104,8 @@ int DrawGameFrame(int frame) {
   // Score popups: 50 numbers of three digits.
   for (int i = 0; i < 150; i++, quads++) {
     sprites->DrawRegionTransformed(80 + (i % 10) * 8, 64, 88 + (i % 10) * 8, 76,
-                                   short((i * 11) % 460), short((i * 17) % 460), 0.0f, 1.0f,
-                                   0.8f, false, false);
+                                   short((i * 11) % 460), short((i * 17) % 460), 0.0f, 1.0f, 0.8f,
+                                   false, false);
   }
   // Alien shots, additive.
   sprites->SetAlphaBlend(false);
@@ -117,8 +117,8 @@ int DrawGameFrame(int frame) {
   // The hero's trail (additive), the hero, its shots (additive).
   sprites->SetAlphaBlend(false);
   for (int i = 0; i < 100; i++, quads++) {
-    sprites->DrawRegionTransformed(112, 0, 128, 16, short(200 + i), short(300 + i % 20), 0.0f,
-                                   1.0f, 0.01f * float(i), false, false);
+    sprites->DrawRegionTransformed(112, 0, 128, 16, short(200 + i), short(300 + i % 20), 0.0f, 1.0f,
+                                   0.01f * float(i), false, false);
   }
   sprites->SetAlphaBlend(true);
   sprites->DrawRegionTransformed(128, 0, 160, 32, 224, 224, 30.0f, 1.0f, 1.0f, false, false);

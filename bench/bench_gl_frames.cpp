@@ -84,9 +84,7 @@ void BM_GlSteadyWave5Frame(benchmark::State &state) {
 void BM_GlShipFiringFrame(benchmark::State &state) {
   RunFrames<BenchFillShipField, BenchGameFrame, true>(state);
 }
-void BM_GlMenuFrame(benchmark::State &state) {
-  RunFrames<Nothing, BenchMenuFrame, false>(state);
-}
+void BM_GlMenuFrame(benchmark::State &state) { RunFrames<Nothing, BenchMenuFrame, false>(state); }
 
 // The four pictures read, decoded, uploaded as textures and mapped for
 // opacity, then freed.
@@ -113,10 +111,7 @@ BENCHMARK(BM_GlShipFiringFrame)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_GlMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_GlLoadPictures)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_GlLoadPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -184,8 +184,11 @@ void BenchFillWorstField(const BenchFullField &field) {
   // these start in rows well above it and the field is put back before it
   // gets there.
   for (int i = 0; i < kAlienShotPoolSize; ++i) {
-    AlienShotPool[i] = AlienShot{1, static_cast<float>(i % 40) * 11.0f,
-                                 static_cast<float>(i / 40) * 17.0f, field.shotVx, field.shotVy,
+    AlienShotPool[i] = AlienShot{1,
+                                 static_cast<float>(i % 40) * 11.0f,
+                                 static_cast<float>(i / 40) * 17.0f,
+                                 field.shotVx,
+                                 field.shotVy,
                                  i % 3};
   }
   for (int i = 0; i < kHeroShotPoolSize; ++i) {
@@ -196,16 +199,22 @@ void BenchFillWorstField(const BenchFullField &field) {
   for (int i = 0; i < kParticlePoolSize; ++i) {
     ParticlePool[i] = Particle{20.0f + static_cast<float>(i % 44) * 10.0f,
                                20.0f + static_cast<float>(i / 44) * 19.0f,
-                               0.9f, 1.0f, -1.0f, 120, 120, 123, 123};
+                               0.9f,
+                               1.0f,
+                               -1.0f,
+                               120,
+                               120,
+                               123,
+                               123};
   }
   for (int i = 0; i < kBonusPoolSize; ++i) {
-    BonusPool[i] = Bonus{1, (i % 25) * 18, 400 + (i / 25) * 40, i % 4, 0.1f * i,
-                         i % 5 == 0 ? 1.0f : 0.0f};
+    BonusPool[i] =
+        Bonus{1, (i % 25) * 18, 400 + (i / 25) * 40, i % 4, 0.1f * i, i % 5 == 0 ? 1.0f : 0.0f};
   }
   for (int i = 0; i < kScorePopupPoolSize; ++i) {
-    ScorePopupPool[i] = ScorePopup{static_cast<float>(i % 10) * 45.0f,
-                                   static_cast<float>(i / 10) * 90.0f + 20.0f, 1.0f,
-                                   i % 5 == 4 ? -(1 + (i / 5) % 4) : 12345 + i};
+    ScorePopupPool[i] =
+        ScorePopup{static_cast<float>(i % 10) * 45.0f, static_cast<float>(i / 10) * 90.0f + 20.0f,
+                   1.0f, i % 5 == 4 ? -(1 + (i / 5) % 4) : 12345 + i};
   }
   for (int i = 0; i < kHeroTrailSize; ++i) {
     HeroTrail[i] = TrailPuff{200.0f + static_cast<float>(i % 10) * 5.0f,
@@ -258,8 +267,8 @@ void BenchFillShipField() {
   GameState.heroAngle = 75.0f;
   SeedRandom(4242);
   for (int i = 0; i < kHeroShotPoolSize; i++) {
-    HeroShotPool[i] = HeroShot{1, 20.0f + 4.4f * i, 40.0f + 4.0f * i, 0.5f, -7.0f,
-                               360.0f - 15.0f * (i % 24)};
+    HeroShotPool[i] =
+        HeroShot{1, 20.0f + 4.4f * i, 40.0f + 4.0f * i, 0.5f, -7.0f, 360.0f - 15.0f * (i % 24)};
   }
   for (int i = 0; i < kHeroTrailSize; i++) {
     HeroTrail[i] = TrailPuff{200.0f + i, 300.0f + (i % 10), 0.05f + 0.009f * i};
@@ -325,7 +334,8 @@ int BenchDrawListRuns(bool print) {
     if (op.kind == kOpGrab) continue;
     const bool untextured = op.kind == kOpFill || op.kind == kOpLine;
     if (!untextured && (op.texture == 0 || op.texWidth <= 0)) continue;
-    bool same = open != nullptr && open->blend == op.blend && (open->kind == kOpLine) == (op.kind == kOpLine);
+    bool same = open != nullptr && open->blend == op.blend &&
+                (open->kind == kOpLine) == (op.kind == kOpLine);
     if (same) {
       const bool openUntextured = open->kind == kOpFill || open->kind == kOpLine;
       same = untextured ? openUntextured

@@ -83,9 +83,8 @@ void AlienShotsUpdate(KGraphic *picture) {
   for (AlienShot &shot : AlienShotPool) {
     if (shot.active != 1) continue;
 
-    if (GameState.lives > 0 &&
-        RectsOverlap(box.x1, box.y1, box.x2, box.y2, shot.x, shot.y, shot.x + 11.0f,
-                     shot.y + 11.0f)) {
+    if (GameState.lives > 0 && RectsOverlap(box.x1, box.y1, box.x2, box.y2, shot.x, shot.y,
+                                            shot.x + 11.0f, shot.y + 11.0f)) {
       ShotHitsHero(shot);
       box = HeroHitBox();  // the next shot meets the pushed ship
       continue;

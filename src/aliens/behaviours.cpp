@@ -199,8 +199,8 @@ static void WandererMove(Alien &alien, const StepStart &start) {
 typedef void (*AlienMotion)(Alien &alien, const StepStart &start);
 
 static const AlienMotion kMotionOfKind[12] = {
-    ChaserMove,     DrifterMove,  DasherMove,   Hopper30Move, Hopper50Move, HopperBothMove,
-    SwooperMove,    SwooperMove,  SwooperMove,  WandererMove, WandererMove, WandererMove,
+    ChaserMove,  DrifterMove, DasherMove,  Hopper30Move, Hopper50Move, HopperBothMove,
+    SwooperMove, SwooperMove, SwooperMove, WandererMove, WandererMove, WandererMove,
 };
 
 void AlienBehaviourStep(Alien &alien) {

@@ -54,7 +54,7 @@ void ParticlesUpdate(KGraphic *picture) {
     if (chip.x > 480 || chip.y > 480 || chip.x < -10 || chip.y < -10) chip.life = 0;
     // A chip at life 0 is still passed on; the kit draws nothing at alpha 0.
     picture->DrawRegionTransformed(chip.srcX1, chip.srcY1, chip.srcX2, chip.srcY2,
-                                   static_cast<short>(chip.x), static_cast<short>(chip.y), 0,
-                                   1, chip.life, false, false);
+                                   static_cast<short>(chip.x), static_cast<short>(chip.y), 0, 1,
+                                   chip.life, false, false);
   }
 }

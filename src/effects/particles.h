@@ -6,10 +6,10 @@ class KGraphic;
 struct Alien;
 
 struct Particle {
-  float x, y;                       // top-left of the chip
-  float life;                       // also the opacity; free at 0 or below
-  float vx, vy;                     // step a frame
-  float srcX1, srcY1, srcX2, srcY2; // 3 by 3 patch of the alien's sprite
+  float x, y;                        // top-left of the chip
+  float life;                        // also the opacity; free at 0 or below
+  float vx, vy;                      // step a frame
+  float srcX1, srcY1, srcX2, srcY2;  // 3 by 3 patch of the alien's sprite
 };
 
 constexpr int kParticlePoolSize = 1000;

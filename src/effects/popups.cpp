@@ -31,14 +31,14 @@ struct PopupMark {
   float x1, y1, x2, y2;
   float zoomScale;  // zoom = (1 - life) * zoomScale + zoomBase
   float zoomBase;
-  bool smooth;      // drawn with linear filtering, then back to nearest
+  bool smooth;  // drawn with linear filtering, then back to nearest
 };
 
 static const PopupMark PopupMarkTable[] = {
-    {9, 364, 54, 371, 8, 1, false},       // -1 power
-    {9, 383, 53, 392, 8, 1, false},       // -2 speed
-    {9, 393, 54, 401, 8, 1, false},       // -3 extra life
-    {254, 284, 270, 301, 120, 0, true},   // -4 smart-bomb ring
+    {9, 364, 54, 371, 8, 1, false},      // -1 power
+    {9, 383, 53, 392, 8, 1, false},      // -2 speed
+    {9, 393, 54, 401, 8, 1, false},      // -3 extra life
+    {254, 284, 270, 301, 120, 0, true},  // -4 smart-bomb ring
 };
 
 static constexpr int kPopupMarkCount = sizeof(PopupMarkTable) / sizeof(PopupMarkTable[0]);
@@ -73,8 +73,8 @@ static void DrawNumber(KGraphic *picture, ScorePopup &popup) {
     const PopupDigit *digit = FindDigit(*c);
     if (!digit) continue;
     picture->DrawRegionTransformed(digit->x1, kDigitTop, digit->x2, kDigitBottom,
-                                   static_cast<short>(cursor), static_cast<short>(popup.y), 0,
-                                   1, popup.life, false, false);
+                                   static_cast<short>(cursor), static_cast<short>(popup.y), 0, 1,
+                                   popup.life, false, false);
     cursor += digit->x2 - digit->x1;
   }
   popup.y -= 0.2f;
@@ -90,9 +90,8 @@ static void DrawMark(KGraphic *picture, ScorePopup &popup) {
     const PopupMark &mark = PopupMarkTable[index];
     float zoom = (1 - popup.life) * mark.zoomScale + mark.zoomBase;
     if (mark.smooth) picture->SetSmoothing(true);
-    picture->DrawRegionTransformed(mark.x1, mark.y1, mark.x2, mark.y2,
-                                   static_cast<short>(popup.x), static_cast<short>(popup.y), 0,
-                                   zoom, popup.life, false, false);
+    picture->DrawRegionTransformed(mark.x1, mark.y1, mark.x2, mark.y2, static_cast<short>(popup.x),
+                                   static_cast<short>(popup.y), 0, zoom, popup.life, false, false);
     if (mark.smooth) picture->SetSmoothing(false);
   }
   picture->SetAlphaBlend(true);

@@ -88,8 +88,8 @@ void BonusDraw(KGraphic *spritesPicture) {
       shell.flash -= 0.1f;
       spritesPicture->SetAlphaBlend(false);
       for (int i = 0; i < 2; ++i)
-        spritesPicture->DrawRegionTransformed(info.x1, info.y1, info.x2, info.y2, dx, dy, 0,
-                                              1.1f, shell.flash, false, false);
+        spritesPicture->DrawRegionTransformed(info.x1, info.y1, info.x2, info.y2, dx, dy, 0, 1.1f,
+                                              shell.flash, false, false);
       spritesPicture->SetAlphaBlend(true);
     } else {
       spritesPicture->DrawRegionAlpha(info.x1, info.y1, info.x2, info.y2, dx, dy, false, false);

@@ -151,8 +151,8 @@ static void GameOverStep() {
   gameOverZoom += 0.01f;
   if (gameOverZoom > 1.0f) gameOverZoom = 1.0f;
   spritesPicture->DrawRegionTransformed(146, 343, 327, 376, 149, 200, 0.0f,
-                                        (1.0f - gameOverZoom) * 20.0f + 1.0f, gameOverZoom,
-                                        false, false);
+                                        (1.0f - gameOverZoom) * 20.0f + 1.0f, gameOverZoom, false,
+                                        false);
   if (gameOverZoom >= 1.0f) {
     const bool fading = gameOverFade > 1.0f;
     gameOverFade += 0.005f;

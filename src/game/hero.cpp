@@ -28,8 +28,7 @@ const TurnSense HeadingTurnTable[8][8] = {
 };
 
 static bool FireKeyHeld() {
-  return Input::IsKeyDown(kKeyLCtrl) || Input::IsKeyDown(kKeySpace) ||
-         Input::IsKeyDown(kKeyZ);
+  return Input::IsKeyDown(kKeyLCtrl) || Input::IsKeyDown(kKeySpace) || Input::IsKeyDown(kKeyZ);
 }
 
 // Heading asked for by this frame's velocity; unchanged while standing still.

@@ -53,9 +53,8 @@ void HeroShotsUpdate(KGraphic *spritesPicture) {
     shot.y += shot.vy;
     // A shot leaving the field is still drawn on its last frame.
     if (shot.x < -10.0f || shot.y < -10.0f || shot.x > 480.0f || shot.y > 480.0f) shot.active = 0;
-    spritesPicture->DrawRegionTransformed(176, 238, 181, 246,
-                                          static_cast<short>(static_cast<int>(shot.x)),
-                                          static_cast<short>(static_cast<int>(shot.y)),
-                                          shot.rotation, 1.0f, 1.0f, false, false);
+    spritesPicture->DrawRegionTransformed(
+        176, 238, 181, 246, static_cast<short>(static_cast<int>(shot.x)),
+        static_cast<short>(static_cast<int>(shot.y)), shot.rotation, 1.0f, 1.0f, false, false);
   }
 }

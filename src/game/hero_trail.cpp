@@ -34,10 +34,9 @@ void HeroTrailUpdate(KGraphic *spritesPicture) {
   for (TrailPuff &puff : HeroTrail) {
     if (puff.life <= 0.0f) continue;
     puff.life -= 0.05f;
-    spritesPicture->DrawRegionTransformed(211, 305, 219, 313,
-                                          static_cast<short>(static_cast<int>(puff.x)),
-                                          static_cast<short>(static_cast<int>(puff.y)), 0.0f,
-                                          1.0f, puff.life, false, false);
+    spritesPicture->DrawRegionTransformed(
+        211, 305, 219, 313, static_cast<short>(static_cast<int>(puff.x)),
+        static_cast<short>(static_cast<int>(puff.y)), 0.0f, 1.0f, puff.life, false, false);
   }
   spritesPicture->SetAlphaBlend(true);
 }

@@ -62,10 +62,9 @@ void NumberDrawCentred(int32_t value, KGraphic *spritesPicture, int16_t y, float
     const int r = DigitIndex(*c);
     if (r < 0) continue;  // no glyph: skipped, and takes no room
     const DigitGlyph &glyph = ScoreDigitTable[r];
-    spritesPicture->DrawRegionTransformed(static_cast<float>(glyph.x1), kDigitTop,
-                                          static_cast<float>(glyph.x2), kDigitBottom,
-                                          static_cast<short>(pen), y, 0.0f, 1.0f, opacity, false,
-                                          false);
+    spritesPicture->DrawRegionTransformed(
+        static_cast<float>(glyph.x1), kDigitTop, static_cast<float>(glyph.x2), kDigitBottom,
+        static_cast<short>(pen), y, 0.0f, 1.0f, opacity, false, false);
     pen += glyph.x2 - glyph.x1 - 1;
   }
 }

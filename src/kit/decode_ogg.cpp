@@ -32,9 +32,12 @@ size_t MemoryRead(void *into, size_t size, size_t count, void *source) {
 int MemorySeek(void *source, ogg_int64_t offset, int whence) {
   MemoryFile *file = (MemoryFile *)source;
   ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = (ogg_int64_t)file->pos;
-  else if (whence == SEEK_END) base = (ogg_int64_t)file->size;
-  else if (whence != SEEK_SET) return -1;
+  if (whence == SEEK_CUR)
+    base = (ogg_int64_t)file->pos;
+  else if (whence == SEEK_END)
+    base = (ogg_int64_t)file->size;
+  else if (whence != SEEK_SET)
+    return -1;
   if (offset < -base || offset > (ogg_int64_t)file->size - base) return -1;
   file->pos = (size_t)(base + offset);
   return 0;

@@ -8,8 +8,8 @@
 #include <vector>
 
 struct PcmSound {
-  int rate = 0;      // frames per second
-  int channels = 0;  // 1 or 2
+  int rate = 0;                  // frames per second
+  int channels = 0;              // 1 or 2
   std::vector<int16_t> samples;  // frames x channels, left first
 
   int Frames() const { return channels > 0 ? (int)(samples.size() / channels) : 0; }

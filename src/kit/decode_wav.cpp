@@ -19,7 +19,8 @@ static bool Fail(PcmSound *out) {
 
 bool WavDecode(const uint8_t *data, size_t size, PcmSound *out) {
   Fail(out);
-  if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+  if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 ||
+      std::memcmp(data + 8, "WAVE", 4) != 0)
     return false;
   // The RIFF length counts from byte 8; a file shorter than it claims was cut.
   const uint64_t riffEnd = 8 + (uint64_t)Read32(data + 4);
@@ -44,7 +45,8 @@ bool WavDecode(const uint8_t *data, size_t size, PcmSound *out) {
       const uint32_t byteRate = Read32(f + 8);
       const uint16_t blockAlign = Read16(f + 12);
       bits = Read16(f + 14);
-      if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16)) return Fail(out);
+      if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16))
+        return Fail(out);
       if (rate == 0 || rate > 384000) return Fail(out);
       if (blockAlign != channels * bits / 8 || byteRate != rate * blockAlign) return Fail(out);
       haveFormat = true;

@@ -22,22 +22,22 @@ enum DrawBlend : uint8_t {
 };
 
 struct DrawOp {
-  uint8_t kind;     // DrawOpKind
-  uint8_t blend;    // DrawBlend
-  uint8_t smooth;   // linear filtering
-  uint8_t repeat;   // texture wraps outside the picture
-  uint32_t texture; // backend texture, 0 for fill, line and grab
-  int texWidth;     // picture size, to turn pixels into texture coordinates
+  uint8_t kind;      // DrawOpKind
+  uint8_t blend;     // DrawBlend
+  uint8_t smooth;    // linear filtering
+  uint8_t repeat;    // texture wraps outside the picture
+  uint32_t texture;  // backend texture, 0 for fill, line and grab
+  int texWidth;      // picture size, to turn pixels into texture coordinates
   int texHeight;
-  float color[4];   // vertex colour: tint, or white times the op's alpha
-  float src[8];     // source points 1..4 in picture pixels, x then y
-  float dst[8];     // destination points 1..4 on screen (a line uses 1 and 2)
+  float color[4];  // vertex colour: tint, or white times the op's alpha
+  float src[8];    // source points 1..4 in picture pixels, x then y
+  float dst[8];    // destination points 1..4 on screen (a line uses 1 and 2)
   // What the game passed, for the trace.
-  float rect[4];    // source rectangle, or the rectangle of a fill
-  float at[2];      // destination top-left
+  float rect[4];  // source rectangle, or the rectangle of a fill
+  float at[2];    // destination top-left
   float angle, zoom, alpha;
-  float tint[4];    // current colour at the call
-  char pic[16];     // base name of the picture
+  float tint[4];  // current colour at the call
+  char pic[16];   // base name of the picture
 };
 
 constexpr int kDrawListCapacity = 16384;

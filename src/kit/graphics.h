@@ -63,9 +63,9 @@ class KGraphic {
   void DrawRegionTransformed(float x1, float y1, float x2, float y2, short dx, short dy,
                              float angle, float zoom, float alpha, bool flipX, bool flipY);
   // Source points 1..4 then destination points 1..4, each x then y.
-  void DrawWarpedRegion(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3,
-                        float sx4, float sy4, float dx1, float dy1, float dx2, float dy2,
-                        float dx3, float dy3, float dx4, float dy4);
+  void DrawWarpedRegion(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3, float sx4,
+                        float sy4, float dx1, float dy1, float dx2, float dy2, float dx3, float dy3,
+                        float dx4, float dy4);
 
   void SetAlphaBlend(bool normal);  // false: additive
   void SetSmoothing(bool linear);
@@ -74,19 +74,17 @@ class KGraphic {
   // The picture becomes the frame drawn so far.
   bool GrabScreen();
 
-  static void FillRect(float x1, float y1, float x2, float y2, float r, float g, float b,
-                       float a);
-  static void DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b,
-                       float a);
+  static void FillRect(float x1, float y1, float x2, float y2, float r, float g, float b, float a);
+  static void DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a);
 
   // Kit-internal from here on; game code reads none of it.
-  uint32_t texture = 0;   // backend handle, 0 while empty
-  int width = 0;          // picture size in pixels, 0 while empty
+  uint32_t texture = 0;  // backend handle, 0 while empty
+  int width = 0;         // picture size in pixels, 0 while empty
   int height = 0;
-  bool alphaBlend = true; // normal blending (true) or additive (false)
+  bool alphaBlend = true;  // normal blending (true) or additive (false)
   bool smooth = false;
   bool repeat = false;
-  char name[16] = {};     // base name of the loaded file, for the trace
+  char name[16] = {};  // base name of the loaded file, for the trace
 };
 
 // The current colour that tints the next DrawRegion, DrawRegionAlpha and

@@ -52,8 +52,8 @@ static void SetColor(float *to, float r, float g, float b, float a) {
 }
 
 // A new op for a textured draw of this picture, with the game's arguments.
-static DrawOp *AddPictureOp(const KGraphic *picture, DrawOpKind kind, float x1, float y1,
-                            float x2, float y2, float dx, float dy) {
+static DrawOp *AddPictureOp(const KGraphic *picture, DrawOpKind kind, float x1, float y1, float x2,
+                            float y2, float dx, float dy) {
   DrawOp *op = DrawListAdd();
   op->kind = kind;
   op->blend = kind == kOpRegion ? kBlendOpaque : picture->alphaBlend ? kBlendNormal : kBlendAdd;
@@ -74,8 +74,7 @@ static DrawOp *AddPictureOp(const KGraphic *picture, DrawOpKind kind, float x1, 
 }
 
 // Source points 1..4 of a rectangle, mirrored by the flips.
-static void SetSource(DrawOp *op, float x1, float y1, float x2, float y2, bool flipX,
-                      bool flipY) {
+static void SetSource(DrawOp *op, float x1, float y1, float x2, float y2, bool flipX, bool flipY) {
   if (flipX) std::swap(x1, x2);
   if (flipY) std::swap(y1, y2);
   SetQuad(op->src, x1, y1, x2, y2);
@@ -94,7 +93,8 @@ static DrawOp *AddUntexturedOp(DrawOpKind kind, float r, float g, float b, float
 }
 
 KGraphic::KGraphic() {
-  if (!windowState.screenSizeSet) BackendShowMessage("error", "KGraphic::SetScreenSize Not Called!");
+  if (!windowState.screenSizeSet)
+    BackendShowMessage("error", "KGraphic::SetScreenSize Not Called!");
 }
 
 KGraphic::~KGraphic() {
@@ -145,8 +145,7 @@ void KGraphic::DrawRegionAlpha(float x1, float y1, float x2, float y2, short dx,
 }
 
 void KGraphic::DrawRegionTransformed(float x1, float y1, float x2, float y2, short dx, short dy,
-                                     float angle, float zoom, float alpha, bool flipX,
-                                     bool flipY) {
+                                     float angle, float zoom, float alpha, bool flipX, bool flipY) {
   if (texture == 0 || alpha <= 0.0f || zoom == 0.0f) {
     // The colour goes back to white whether or not anything was drawn.
     ResetCurrentColor();

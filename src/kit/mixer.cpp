@@ -70,7 +70,8 @@ int16_t SoftLimit(int32_t value) {
   const int32_t magnitude = value < 0 ? -value : value;
   if (magnitude <= kLimiterKnee) return (int16_t)value;
   const float room = 32767.0f - kLimiterKnee;
-  const int32_t bent = kLimiterKnee + (int32_t)(room * std::tanh((magnitude - kLimiterKnee) / room));
+  const int32_t bent =
+      kLimiterKnee + (int32_t)(room * std::tanh((magnitude - kLimiterKnee) / room));
   return (int16_t)(value < 0 ? -bent : bent);
 }
 
@@ -111,7 +112,8 @@ void MixStream(MixerClip &clip, int frames) {
   const int got = MusicStreamRead(clip.stream, streamBuffer, frames);
   if (got < frames && MusicStreamFinished(clip.stream)) clip.streamPlaying = false;
   const int32_t gain =
-      (int32_t)(((int64_t)Clamp(clip.streamVolume, 0, 100) * Clamp(musicPercent, 0, 100) << 16) / 10000);
+      (int32_t)(((int64_t)Clamp(clip.streamVolume, 0, 100) * Clamp(musicPercent, 0, 100) << 16) /
+                10000);
   for (int i = 0; i < got * 2; ++i) mixBuffer[i] += (streamBuffer[i] * gain) >> 16;
 }
 

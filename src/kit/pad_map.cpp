@@ -35,9 +35,9 @@ static constexpr int kStickRelease = 12000;
 
 struct PadSlot {
   bool attached;
-  int id;                           // platform id while attached
-  bool held[kPadInputCount];        // inputs down right now
-  int heldFrames[kPadInputCount];   // flips each held input has been down
+  int id;                          // platform id while attached
+  bool held[kPadInputCount];       // inputs down right now
+  int heldFrames[kPadInputCount];  // flips each held input has been down
 };
 
 static PadSlot padSlots[kPadSlots];

@@ -23,7 +23,7 @@ class SoundClip {
 
   // Kit-internal.
   int volume = 80;
-  int handle = -1;  // mixer clip slot, -1 while silent
+  int handle = -1;     // mixer clip slot, -1 while silent
   char name[24] = {};  // base name of the file, for the trace
 };
 

@@ -29,7 +29,8 @@ const char *ProgramFolder() {
 // Appends `text` to the path buffer at `*length`, turning "\" into "/" and
 // stopping one short of the end so the buffer always stays terminated.
 void Append(int *length, const char *text) {
-  for (; *text && *length < kPathSize - 1; ++text) pathBuffer[(*length)++] = *text == '\\' ? '/' : *text;
+  for (; *text && *length < kPathSize - 1; ++text)
+    pathBuffer[(*length)++] = *text == '\\' ? '/' : *text;
   pathBuffer[*length] = '\0';
 }
 
@@ -53,9 +54,12 @@ bool MakeFolders(const std::string &path) {
 std::string DocumentsFromUserDirs(const char *home) {
   std::string file;
   const char *config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') file = std::string(config) + "/user-dirs.dirs";
-  else if (home && home[0]) file = std::string(home) + "/.config/user-dirs.dirs";
-  else return "";
+  if (config && config[0] == '/')
+    file = std::string(config) + "/user-dirs.dirs";
+  else if (home && home[0])
+    file = std::string(home) + "/.config/user-dirs.dirs";
+  else
+    return "";
 
   FILE *in = std::fopen(file.c_str(), "r");
   if (!in) return "";
@@ -70,7 +74,8 @@ std::string DocumentsFromUserDirs(const char *home) {
     const bool quoted = *p == '"';
     if (quoted) ++p;
     std::string value;
-    if (std::strncmp(p, "$HOME", 5) == 0 && (p[5] == '/' || p[5] == '"' || p[5] == '\0' || p[5] == '\n')) {
+    if (std::strncmp(p, "$HOME", 5) == 0 &&
+        (p[5] == '/' || p[5] == '"' || p[5] == '\0' || p[5] == '\n')) {
       if (!home || !home[0]) continue;
       value = home;
       p += 5;

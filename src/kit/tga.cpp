@@ -8,9 +8,9 @@
 
 enum {
   kTgaHeaderSize = 18,
-  kTgaTrueColour = 2,     // uncompressed BGR(A)
-  kTgaTrueColourRle = 10, // run-length packets of BGR(A)
-  kTgaTopLeftBit = 0x20,  // descriptor: first row in the file is the top one
+  kTgaTrueColour = 2,      // uncompressed BGR(A)
+  kTgaTrueColourRle = 10,  // run-length packets of BGR(A)
+  kTgaTopLeftBit = 0x20,   // descriptor: first row in the file is the top one
   kTgaRightToLeftBit = 0x10,
   kTgaInterleaveBits = 0xC0,
   kTgaAlphaBits = 0x0F,
@@ -100,8 +100,7 @@ bool TgaDecode(const uint8_t *data, size_t size, TgaImage *out) {
         return false;
       }
       for (size_t i = 0; i < count; i++, done++) {
-        PutPixel(rowStart(done), data + pos + (run ? 0 : i * size_t(bytesPerPixel)),
-                 bytesPerPixel);
+        PutPixel(rowStart(done), data + pos + (run ? 0 : i * size_t(bytesPerPixel)), bytesPerPixel);
       }
       pos += need;
     }

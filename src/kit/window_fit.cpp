@@ -46,7 +46,8 @@ int SwapIntervalFor(int refreshHz) {
   if (refreshHz <= 0) return 0;
   // interval * 1e6 / refreshHz >= kMinFrameMicros, in integers.
   int interval = 1;
-  while (static_cast<long long>(interval) * 1000000 < static_cast<long long>(kMinFrameMicros) * refreshHz) {
+  while (static_cast<long long>(interval) * 1000000 <
+         static_cast<long long>(kMinFrameMicros) * refreshHz) {
     interval++;
   }
   return interval;

@@ -11,9 +11,9 @@ constexpr int kPictureSize = 480;
 int WindowScaleFor(int usableWidth, int usableHeight);
 
 struct Viewport {
-  int x, y;           // top-left of the picture in drawable pixels
-  int size;           // side of the picture in drawable pixels
-  int scale;          // size / 480
+  int x, y;   // top-left of the picture in drawable pixels
+  int size;   // side of the picture in drawable pixels
+  int scale;  // size / 480
 };
 
 // The picture centred at the largest whole scale that fits, black around it.

@@ -60,10 +60,10 @@ void MenuLoop() {
     menuPicture->DrawRegion(0, 0, 480, 480, 0, 0, false, false);
     TitleRippleDraw(menuPicture);
 
-    menuPicture->DrawRegionAlpha(0, 481, 480, 580, static_cast<short>(-480.0f * (1.0f - slide)),
-                                 0, false, false);
-    menuPicture->DrawRegionAlpha(0, 580, 480, 622, static_cast<short>(480.0f - 480.0f * slide),
-                                 99, false, false);
+    menuPicture->DrawRegionAlpha(0, 481, 480, 580, static_cast<short>(-480.0f * (1.0f - slide)), 0,
+                                 false, false);
+    menuPicture->DrawRegionAlpha(0, 580, 480, 622, static_cast<short>(480.0f - 480.0f * slide), 99,
+                                 false, false);
     slide += 0.05f;
     if (slide > 1.0f) {
       slide = 1.0f;
@@ -81,8 +81,8 @@ void MenuLoop() {
 
     for (const MenuItem &item : MenuItemTable) {
       int drop = item.highlighted ? 117 : 0;
-      menuPicture->DrawRegionAlpha(item.x1, item.y1 + drop, item.x2, item.y2 + drop,
-                                   item.screenX, item.screenY, false, false);
+      menuPicture->DrawRegionAlpha(item.x1, item.y1 + drop, item.x2, item.y2 + drop, item.screenX,
+                                   item.screenY, false, false);
     }
 
     if (MenuSelection == 1) OptionsPanelFrame(menuPicture);

@@ -9,7 +9,7 @@ struct KitEvent;
 struct MenuItem {
   int32_t x1, y1, x2, y2;  // label in the menu picture
   int32_t screenX, screenY;
-  int32_t highlighted;     // drawn from 117 pixels lower when set
+  int32_t highlighted;  // drawn from 117 pixels lower when set
 };
 
 extern int32_t MenuSelection;  // 0 Play, 1 Options, 2 High scores, 3 Quit

@@ -22,8 +22,8 @@ static const PanelLabel kResetLabel = {551, 248, 571, 492, 217, 125};
 static const PanelLabel kResetLabelLit = {572, 248, 598, 492, 214, 125};
 
 static void DrawLabel(KGraphic *picture, const PanelLabel &label) {
-  picture->DrawRegionTransformed(label.x1, label.y1, label.x2, label.y2, label.x, label.y, 270,
-                                 1, 1, false, false);
+  picture->DrawRegionTransformed(label.x1, label.y1, label.x2, label.y2, label.x, label.y, 270, 1,
+                                 1, false, false);
 }
 
 static bool Inside(int mx, int my, int x1, int y1, int x2, int y2) {

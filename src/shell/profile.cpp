@@ -13,7 +13,10 @@
 #include "shell/menu.h"
 
 const Profile kBuiltInProfile = {
-    10, 10, {3000, 2000, 1000, 500, 250, 0}, {5, 4, 3, 2, 1, 0},
+    10,
+    10,
+    {3000, 2000, 1000, 500, 250, 0},
+    {5, 4, 3, 2, 1, 0},
 };
 
 Profile profile = kBuiltInProfile;

@@ -34,11 +34,11 @@ static const SampleEntry kSamples[] = {
 
 // The order the clips are destroyed in at shutdown.
 static SoundClip *SoundBank::*const kFreeOrder[] = {
-    &SoundBank::smartBomb,   &SoundBank::heroHit,        &SoundBank::bonusPickup,
+    &SoundBank::smartBomb,      &SoundBank::heroHit,        &SoundBank::bonusPickup,
     &SoundBank::backdropChange, &SoundBank::alienExplosion, &SoundBank::bonusAppear,
-    &SoundBank::shellHit,    &SoundBank::alienShot,      &SoundBank::alienArrival,
-    &SoundBank::heroShot,    &SoundBank::gameWelcome,    &SoundBank::titleChime,
-    &SoundBank::menuMove,    &SoundBank::menuConfirm,    &SoundBank::titleSlide,
+    &SoundBank::shellHit,       &SoundBank::alienShot,      &SoundBank::alienArrival,
+    &SoundBank::heroShot,       &SoundBank::gameWelcome,    &SoundBank::titleChime,
+    &SoundBank::menuMove,       &SoundBank::menuConfirm,    &SoundBank::titleSlide,
     &SoundBank::music,
 };
 

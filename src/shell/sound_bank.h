@@ -4,22 +4,22 @@
 class SoundClip;
 
 struct SoundBank {
-  SoundClip *titleChime;     // title lands
-  SoundClip *menuMove;       // menu highlight moves, sound level changes
-  SoundClip *menuConfirm;    // Enter on a menu item
-  SoundClip *titleSlide;     // title strips sliding in
-  SoundClip *gameWelcome;    // a game starts
-  SoundClip *heroShot;       // the ship fires
-  SoundClip *alienArrival;   // an alien warps in
-  SoundClip *alienShot;      // an alien fires
-  SoundClip *alienExplosion; // an alien is destroyed
-  SoundClip *bonusAppear;    // a shell drops
-  SoundClip *bonusPickup;    // power, speed or life collected
-  SoundClip *smartBomb;      // smart bomb collected
-  SoundClip *shellHit;       // a shot hits a shell, or wounds an alien
-  SoundClip *backdropChange; // a backdrop cell turns
-  SoundClip *heroHit;        // the ship is hit
-  SoundClip *music;          // menu music, from wave 9 the in-game music
+  SoundClip *titleChime;      // title lands
+  SoundClip *menuMove;        // menu highlight moves, sound level changes
+  SoundClip *menuConfirm;     // Enter on a menu item
+  SoundClip *titleSlide;      // title strips sliding in
+  SoundClip *gameWelcome;     // a game starts
+  SoundClip *heroShot;        // the ship fires
+  SoundClip *alienArrival;    // an alien warps in
+  SoundClip *alienShot;       // an alien fires
+  SoundClip *alienExplosion;  // an alien is destroyed
+  SoundClip *bonusAppear;     // a shell drops
+  SoundClip *bonusPickup;     // power, speed or life collected
+  SoundClip *smartBomb;       // smart bomb collected
+  SoundClip *shellHit;        // a shot hits a shell, or wounds an alien
+  SoundClip *backdropChange;  // a backdrop cell turns
+  SoundClip *heroHit;         // the ship is hit
+  SoundClip *music;           // menu music, from wave 9 the in-game music
 };
 
 extern SoundBank soundBank;

@@ -43,9 +43,8 @@ void TitleRippleDraw(KGraphic *picture) {
       const RippleVertex &d = TitleRippleGrid[kRippleColumns * (r + 1) + c + 1];
       const RippleVertex &e = TitleRippleGrid[kRippleColumns * r + c + 1];
       picture->DrawWarpedRegion(a.textureX, a.textureY, b.textureX, b.textureY, d.textureX,
-                                d.textureY, e.textureX, e.textureY, a.screenX, a.screenY,
-                                b.screenX, b.screenY, d.screenX, d.screenY, e.screenX,
-                                e.screenY);
+                                d.textureY, e.textureX, e.textureY, a.screenX, a.screenY, b.screenX,
+                                b.screenY, d.screenX, d.screenY, e.screenX, e.screenY);
     }
   }
 }

@@ -9,11 +9,11 @@ constexpr int kRippleColumns = 8;
 constexpr int kRippleRows = 33;
 
 struct RippleVertex {
-  float baseX, baseY;      // rest position on screen
-  float phase;             // radians, 0..6.28, advanced every frame
+  float baseX, baseY;        // rest position on screen
+  float phase;               // radians, 0..6.28, advanced every frame
   float textureX, textureY;  // where it samples the picture
-  float screenX, screenY;  // where it is drawn this frame
-  uint8_t fixed;           // border vertices never move
+  float screenX, screenY;    // where it is drawn this frame
+  uint8_t fixed;             // border vertices never move
 };
 
 // Vertex of column c and row r is record kRippleColumns * r + c.

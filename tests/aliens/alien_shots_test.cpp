@@ -25,10 +25,10 @@ TEST_F(AliensTest, ShotsAreAimedAtTheShipCentre) {
     float vx, vy;
   };
   const Case cases[] = {
-      {215, 100, 0, 2},     // straight above
-      {315, 215, -2, 0},    // to the right
-      {115, 215, 2, 0},     // to the left
-      {215, 300, 0, -2},    // below
+      {215, 100, 0, 2},   // straight above
+      {315, 215, -2, 0},  // to the right
+      {115, 215, 2, 0},   // to the left
+      {215, 300, 0, -2},  // below
       {315, 315, -std::sqrt(2.0f), -std::sqrt(2.0f)},
   };
   for (const Case &c : cases) {
@@ -69,14 +69,10 @@ TEST_F(AliensTest, ShotBoxTouchingTheShipBoxIsAHit) {
     bool hit;
   };
   const Case cases[] = {
-      {125, 115, true},      // left edge on the box's right edge
-      {125.01f, 115, false},
-      {99, 115, true},       // right edge (x + 11) on the box's left edge
-      {98.99f, 115, false},
-      {115, 97, true},       // bottom edge on the box's top edge
-      {115, 96.99f, false},
-      {115, 123, true},
-      {115, 123.01f, false},
+      {125, 115, true},                        // left edge on the box's right edge
+      {125.01f, 115, false}, {99, 115, true},  // right edge (x + 11) on the box's left edge
+      {98.99f, 115, false},  {115, 97, true},  // bottom edge on the box's top edge
+      {115, 96.99f, false},  {115, 123, true}, {115, 123.01f, false},
   };
   for (const Case &c : cases) {
     std::memset(AlienShotPool, 0, sizeof AlienShotPool);
@@ -117,9 +113,9 @@ TEST_F(AliensTest, SecondHitIsTestedAgainstThePushedShip) {
   GameState.heroX = 100;
   GameState.heroY = 100;  // box x 110..125, pushed to 114..129
   GameState.lives = 5;
-  PlaceShot(115, 110, 2, 0);    // hits and pushes +4 in x
-  PlaceShot(127, 110, 0, 0);    // misses the old box, meets the pushed one
-  PlaceShot(99, 110, 0, 0);     // touched the old box only
+  PlaceShot(115, 110, 2, 0);  // hits and pushes +4 in x
+  PlaceShot(127, 110, 0, 0);  // misses the old box, meets the pushed one
+  PlaceShot(99, 110, 0, 0);   // touched the old box only
   AlienShotsUpdate(Sprites());
   EXPECT_EQ(GameState.lives, 3);
   EXPECT_EQ(GameState.heroX, 104.0f);
@@ -157,11 +153,10 @@ TEST_F(AliensTest, ShotsLeaveAtTheBordersAfterOneLastDraw) {
     bool staysAfterFirst;
   };
   const Case cases[] = {
-      {478, 50, 2, 0, true},      // reaches 480 exactly: stays
-      {-8, 50, -2, 0, true},      // reaches -10 exactly
-      {50, 478, 0, 2, true},
-      {50, -8, 0, -2, true},
-      {479, 50, 2, 0, false},     // 481: freed, still drawn
+      {478, 50, 2, 0, true},  // reaches 480 exactly: stays
+      {-8, 50, -2, 0, true},  // reaches -10 exactly
+      {50, 478, 0, 2, true},  {50, -8, 0, -2, true},
+      {479, 50, 2, 0, false},  // 481: freed, still drawn
       {-9, 50, -2, 0, false},
   };
   for (const Case &c : cases) {

@@ -181,10 +181,10 @@ TEST_F(AliensTest, HoppersHopTowardTheShip) {
     float sign;  // of the hop
   };
   const Case cases[] = {
-      {3, 30, true, 200, 0, 1},     // level on x: hops in +x
-      {3, 30, true, 100, 0, -1},    // ship to the left
-      {3, 30, false, 0, 200, 1},    // level on y
-      {4, 50, false, 0, 150, -1},   // ship above
+      {3, 30, true, 200, 0, 1},    // level on x: hops in +x
+      {3, 30, true, 100, 0, -1},   // ship to the left
+      {3, 30, false, 0, 200, 1},   // level on y
+      {4, 50, false, 0, 150, -1},  // ship above
       {4, 50, true, 300, 0, 1},
   };
   for (const Case &c : cases) {

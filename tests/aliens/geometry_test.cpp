@@ -14,19 +14,19 @@ TEST(RectsOverlap, ClosedRectangles) {
   };
   // Against the rectangle (10, 10)-(20, 20).
   const Case cases[] = {
-      {{12, 12, 18, 18}, true},             // inside
-      {{0, 0, 30, 30}, true},               // around
-      {{15, 15, 25, 25}, true},             // corner inside
-      {{20, 12, 30, 18}, true},             // touches the right edge
-      {{0, 12, 10, 18}, true},              // touches the left edge
-      {{12, 20, 18, 30}, true},             // touches the bottom edge
-      {{12, 0, 18, 10}, true},              // touches the top edge
-      {{20, 20, 30, 30}, true},             // touches a corner only
-      {{20.01f, 12, 30, 18}, false},        // just right
-      {{0, 12, 9.99f, 18}, false},          // just left
-      {{12, 20.01f, 18, 30}, false},        // just below
-      {{12, 0, 18, 9.99f}, false},          // just above
-      {{20.01f, 20.01f, 30, 30}, false},    // diagonally off
+      {{12, 12, 18, 18}, true},           // inside
+      {{0, 0, 30, 30}, true},             // around
+      {{15, 15, 25, 25}, true},           // corner inside
+      {{20, 12, 30, 18}, true},           // touches the right edge
+      {{0, 12, 10, 18}, true},            // touches the left edge
+      {{12, 20, 18, 30}, true},           // touches the bottom edge
+      {{12, 0, 18, 10}, true},            // touches the top edge
+      {{20, 20, 30, 30}, true},           // touches a corner only
+      {{20.01f, 12, 30, 18}, false},      // just right
+      {{0, 12, 9.99f, 18}, false},        // just left
+      {{12, 20.01f, 18, 30}, false},      // just below
+      {{12, 0, 18, 9.99f}, false},        // just above
+      {{20.01f, 20.01f, 30, 30}, false},  // diagonally off
   };
   for (const Case &c : cases) {
     EXPECT_EQ(RectsOverlap(10, 10, 20, 20, c.b[0], c.b[1], c.b[2], c.b[3]), c.overlap)
@@ -47,7 +47,7 @@ TEST(HeadingAngle, RoundedConstants) {
       {0, -1, static_cast<float>(6.28 - M_PI)},
       {-1, 0, static_cast<float>(6.28 - M_PI / 2)},
       {0, 0, static_cast<float>(6.28 - M_PI / 2)},  // d taken as 1
-      {5, 0, halfPi},                                // length does not matter
+      {5, 0, halfPi},                               // length does not matter
       {0, 0.001f, 6.28f},
       {3, 4, static_cast<float>(std::acos(0.8))},
       {-3, 4, static_cast<float>(6.28 - std::acos(0.8))},

@@ -250,8 +250,8 @@ TEST_F(AliensTest, FirstHopStaysInTheField) {
     float x, targetX;
   };
   const Case cases[] = {
-      {0, 0, 40, 10},      // spawned at 40, offset -30
-      {399, 59, 439, 450}, // spawned at 439, offset +29, clamped
+      {0, 0, 40, 10},       // spawned at 40, offset -30
+      {399, 59, 439, 450},  // spawned at 439, offset +29, clamped
   };
   for (const Case &c : cases) {
     const uint32_t seed = FindSeed([&](uint32_t s) {

@@ -27,7 +27,8 @@ PcmSound Load(const SoundFileInfo &info) {
 // RMS of frames [from, to) over all channels, in full-scale units.
 double Rms(const PcmSound &s, int from, int to) {
   double sum = 0;
-  for (int i = from * s.channels; i < to * s.channels; i++) sum += (double)s.samples[i] * s.samples[i];
+  for (int i = from * s.channels; i < to * s.channels; i++)
+    sum += (double)s.samples[i] * s.samples[i];
   const int n = (to - from) * s.channels;
   return n > 0 ? std::sqrt(sum / n) / 32768.0 : 0;
 }
@@ -52,7 +53,7 @@ TEST_P(EverySound, DecodesAndSoundsAsMade) {
     railed += v == 32767 || v == -32768;
   }
   EXPECT_EQ(railed, 0) << "clipped samples";
-  EXPECT_LT(peak, 32440) << "no headroom";               // below -0.1 dB
+  EXPECT_LT(peak, 32440) << "no headroom";                // below -0.1 dB
   EXPECT_GT(Rms(s, 0, s.Frames()), 0.02) << "too quiet";  // above -34 dB
 }
 

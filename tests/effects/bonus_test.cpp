@@ -25,14 +25,12 @@ TEST_F(EffectsTest, RectsOverlapIsClosed) {
     float b[4];
     bool overlap;
   } cases[] = {
-      {{10, 10, 20, 20}, true},   // equal
-      {{20, 0, 30, 10}, true},    // corners touch
-      {{20.01f, 0, 30, 10}, false},
-      {{0, 20, 10, 30}, true},    // bottom edge touches top edge
-      {{0, 20.5f, 10, 30}, false},
-      {{-5, -5, 9.99f, 30}, false},
-      {{12, 12, 18, 18}, true},   // inside
-      {{0, 0, 40, 40}, true},     // around
+      {{10, 10, 20, 20}, true},                               // equal
+      {{20, 0, 30, 10}, true},                                // corners touch
+      {{20.01f, 0, 30, 10}, false}, {{0, 20, 10, 30}, true},  // bottom edge touches top edge
+      {{0, 20.5f, 10, 30}, false},  {{-5, -5, 9.99f, 30}, false},
+      {{12, 12, 18, 18}, true},  // inside
+      {{0, 0, 40, 40}, true},    // around
   };
   for (const Case &c : cases) {
     EXPECT_EQ(RectsOverlap(10, 10, 20, 20, c.b[0], c.b[1], c.b[2], c.b[3]), c.overlap)
@@ -46,7 +44,7 @@ TEST_F(EffectsTest, ShotsTurnShellsOnTheirClosedBox) {
     float x, y;
     bool hit;
   } cases[] = {
-      {100, 100, true}, {120, 120, true},    {120, 100, true},  {110, 110, true},
+      {100, 100, true},    {120, 120, true},     {120, 100, true},     {110, 110, true},
       {99.9f, 110, false}, {120.1f, 120, false}, {110, 120.1f, false},
   };
   for (const Case &c : cases) {
@@ -123,7 +121,7 @@ struct PickupStep {
   int fireDelay;
   float shotPower;
   int lives;
-  int lifeBonus;    // lifeBonusValue after
+  int lifeBonus;  // lifeBonusValue after
 };
 
 struct PickupCase {

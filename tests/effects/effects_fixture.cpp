@@ -10,8 +10,8 @@ void EffectsTest::SetUp() {
   Sprites()->SetSmoothing(false);
 }
 
-Alien &EffectsTest::PlaceAlien(float x, float y, float size, float energy, int points,
-                               float srcX, float srcY) {
+Alien &EffectsTest::PlaceAlien(float x, float y, float size, float energy, int points, float srcX,
+                               float srcY) {
   for (Alien &alien : AlienPool) {
     if (alien.active) continue;
     alien = Alien{};

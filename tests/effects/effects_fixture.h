@@ -14,7 +14,7 @@ class EffectsTest : public GameHarness {
 
   // An arrived alien of the given size, energy and points in the first free
   // slot, its sprite at (srcX, srcY).
-  static Alien &PlaceAlien(float x, float y, float size, float energy, int points,
-                           float srcX = 100, float srcY = 100);
+  static Alien &PlaceAlien(float x, float y, float size, float energy, int points, float srcX = 100,
+                           float srcY = 100);
   static HeroShot &PlaceShot(float x, float y);
 };

@@ -79,10 +79,10 @@ TEST_F(EffectsTest, ChipsLeaveAtOnceRightAndBelowButLingerLeftAndAbove) {
     bool alive;  // after one update
     short dx, dy;
   } cases[] = {
-      {479.5f, 100, 1, 0, false, 0, 0},  {100, 479.5f, 0, 1, false, 0, 0},
-      {479, 100, 1, 0, true, 480, 100},  {100, 479, 0, 1, true, 100, 480},
+      {479.5f, 100, 1, 0, false, 0, 0},      {100, 479.5f, 0, 1, false, 0, 0},
+      {479, 100, 1, 0, true, 480, 100},      {100, 479, 0, 1, true, 100, 480},
       {-9.5f, 100, -0.4f, 0, true, -9, 100}, {100, -9.5f, 0, -0.5f, true, 100, -10},
-      {-9.9f, 100, -0.2f, 0, false, 0, 0}, {100, -9.9f, 0, -0.2f, false, 0, 0},
+      {-9.9f, 100, -0.2f, 0, false, 0, 0},   {100, -9.9f, 0, -0.2f, false, 0, 0},
   };
   for (const Case &c : cases) {
     SetUp();

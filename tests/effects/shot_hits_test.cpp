@@ -16,8 +16,8 @@ TEST_F(EffectsTest, HitCircleIsClosed) {
     float dx, dy;
     bool hit;
   } cases[] = {
-      {18, 0, true},       {0, -18, true},  {-18, 0, true},   {0, 18, true},
-      {18.01f, 0, false},  {0, 18.01f, false}, {13, 13, false}, {12.7f, 12.7f, true},
+      {18, 0, true},      {0, -18, true},     {-18, 0, true},  {0, 18, true},
+      {18.01f, 0, false}, {0, 18.01f, false}, {13, 13, false}, {12.7f, 12.7f, true},
   };
   for (const Case &c : cases) {
     SetUp();
@@ -128,11 +128,10 @@ TEST_F(EffectsTest, ShellsFallAtGrowingThresholds) {
     bool shell;     // this kill drops a shell
     int nextShell;  // nextShellScore after it
   } kills[] = {
-      {60, 60, false, 100},    {40, 100, false, 100},  // equal is not above
-      {1, 101, true, 150},     {49, 150, false, 150},
-      {1, 151, true, 250},     {99, 250, false, 250},
-      {1, 251, true, 400},     {1000, 1251, true, 600},  // several thresholds, one shell
-      {1, 1252, true, 850},    {1, 1253, true, 1150},
+      {60, 60, false, 100}, {40, 100, false, 100},  // equal is not above
+      {1, 101, true, 150},  {49, 150, false, 150},   {1, 151, true, 250}, {99, 250, false, 250},
+      {1, 251, true, 400},  {1000, 1251, true, 600},  // several thresholds, one shell
+      {1, 1252, true, 850}, {1, 1253, true, 1150},
   };
   int shells = 0;
   for (const Kill &k : kills) {

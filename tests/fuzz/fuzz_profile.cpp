@@ -47,9 +47,7 @@ void Setup() {
   // Pictures (and so the panel's draws) need the window.
   static GameWindow window;
   window.Create(480, 480, 16, true, "Quilbara");
-  std::atexit([] {
-    std::remove(filePath);
-  });
+  std::atexit([] { std::remove(filePath); });
 }
 
 }  // namespace

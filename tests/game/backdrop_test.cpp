@@ -151,8 +151,8 @@ TEST_F(BackdropTest, ChangeOverSpreadsOnePointInTwentyFivePerFrame) {
     std::vector<DrawOp> ops = Ops();
     for (int r = 0; r < 16; r++)
       for (int c = 0; c < 15; c++)
-        EXPECT_STREQ(ops[CellOp(r, c)].pic, BackdropGrid[r][c].pictureIndex ? "background2.tga"
-                                                                              : "background1.tga");
+        EXPECT_STREQ(ops[CellOp(r, c)].pic,
+                     BackdropGrid[r][c].pictureIndex ? "background2.tga" : "background1.tga");
     frame++;
   }
   ASSERT_EQ(stillOld, 0);

@@ -2,9 +2,9 @@
 // every flipped frame and plays the part of the player and of the aliens.
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <functional>
 #include <vector>
 
 #include "aliens/alien.h"
@@ -26,7 +26,7 @@
 namespace {
 
 struct FlippedFrame {
-  float fade;      // applied at this flip
+  float fade;  // applied at this flip
   int lives;
   float waveTimer;
   int musicVolume;

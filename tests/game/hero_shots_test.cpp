@@ -60,11 +60,9 @@ TEST_F(HeroShotsTest, ShotsFlyAndAreDrawnOnTheFrameTheyLeave) {
   const Case cases[] = {
       {479, 100, 1, 0, true},       // lands on 480 exactly: still in flight
       {479, 100, 1.01f, 0, false},  // 480.01: drawn once more and freed
-      {100, 479, 0, 1, true},
-      {100, 479, 0, 1.01f, false},
-      {-9, 100, -1, 0, true},       // -10 is still inside
-      {-9, 100, -1.01f, 0, false},
-      {100, -9, 0, -1.01f, false},
+      {100, 479, 0, 1, true},      {100, 479, 0, 1.01f, false},
+      {-9, 100, -1, 0, true},  // -10 is still inside
+      {-9, 100, -1.01f, 0, false}, {100, -9, 0, -1.01f, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " by " << c.vx << "," << c.vy);

@@ -86,9 +86,13 @@ TEST_F(HeroTest, TurnsFifteenDegreesAFrameTheShortWay) {
       {"up to left, counter-clockwise", 0, {kKeyLeft}, {345, 330, 315, 300, 285, 270}},
       {"up-left to up, across 0", 7, {kKeyUp}, {330, 345, 0}},
       {"down-left to up, clockwise", 5, {kKeyUp}, {240, 255, 270, 285, 300, 315, 330, 345, 0}},
-      {"left to right, counter-clockwise half turn", 6, {kKeyRight},
+      {"left to right, counter-clockwise half turn",
+       6,
+       {kKeyRight},
        {255, 240, 225, 210, 195, 180, 165, 150, 135, 120, 105, 90}},
-      {"up to down, clockwise half turn", 0, {kKeyDown},
+      {"up to down, clockwise half turn",
+       0,
+       {kKeyDown},
        {15, 30, 45, 60, 75, 90, 105, 120, 135, 150, 165, 180}},
   };
   for (const Case &c : cases) {
@@ -133,8 +137,10 @@ TEST_F(HeroTest, TurnTableTakesTheShortWayAndHalfTurnsClockwise) {
   for (int from = 0; from < 8; from++) {
     for (int to = 0; to < 8; to++) {
       const int d = (to - from + 8) % 8;
-      TurnSense expected = d == 0 ? kTurnNone : d < 4 ? kTurnClockwise : d > 4 ? kTurnCounterClockwise
-                                                                               : kTurnClockwise;
+      TurnSense expected = d == 0  ? kTurnNone
+                           : d < 4 ? kTurnClockwise
+                           : d > 4 ? kTurnCounterClockwise
+                                   : kTurnClockwise;
       if ((from == 6 && to == 2) || (from == 7 && to == 3)) expected = kTurnCounterClockwise;
       EXPECT_EQ(HeadingTurnTable[from][to], expected) << from << " -> " << to;
     }

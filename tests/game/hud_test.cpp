@@ -21,7 +21,9 @@ TEST_F(HudTest, ScoreIsCentredFromTheGlyphWidths) {
       {100, 28, {226, 232, 243}, {13, 0, 0}},
       // No glyph for "-": it is skipped and takes no room.
       {-5, 11, {234}, {64}},
-      {1234567890, 111, {184, 190, 202, 213, 226, 237, 250, 262, 273, 284},
+      {1234567890,
+       111,
+       {184, 190, 202, 213, 226, 237, 250, 262, 273, 284},
        {13, 22, 36, 49, 64, 77, 92, 106, 120, 0}},
   };
   for (const NumberCase &c : cases) {

@@ -33,7 +33,8 @@ TEST(WavDecodeTest, ReadsEightAndSixteenBitMonoAndStereo) {
   for (const Case &c : cases) {
     const std::vector<uint8_t> bytes = MakeWav(c.rate, c.channels, c.bits, c.samples);
     PcmSound sound;
-    ASSERT_TRUE(WavDecode(bytes.data(), bytes.size(), &sound)) << c.bits << " bits " << c.channels << " ch";
+    ASSERT_TRUE(WavDecode(bytes.data(), bytes.size(), &sound))
+        << c.bits << " bits " << c.channels << " ch";
     EXPECT_EQ(sound.rate, c.rate);
     EXPECT_EQ(sound.channels, c.channels);
     EXPECT_EQ(sound.samples, c.samples);
@@ -65,7 +66,8 @@ TEST(WavDecodeTest, RefusesMalformedFiles) {
       {"not WAVE", [](std::vector<uint8_t> &b) { b[8] = 'X'; }},
       {"cut in the data", [](std::vector<uint8_t> &b) { b.resize(b.size() - 3); }},
       {"cut in fmt", [](std::vector<uint8_t> &b) { b.resize(30); }},
-      {"RIFF longer than the file", [](std::vector<uint8_t> &b) { Put32(b, 4, (uint32_t)b.size()); }},
+      {"RIFF longer than the file",
+       [](std::vector<uint8_t> &b) { Put32(b, 4, (uint32_t)b.size()); }},
       {"data longer than RIFF", [](std::vector<uint8_t> &b) { Put32(b, 40, 400); }},
       {"data size near 4 GB", [](std::vector<uint8_t> &b) { Put32(b, 40, 0xFFFFFFF0u); }},
       {"fmt size near 4 GB", [](std::vector<uint8_t> &b) { Put32(b, 16, 0xFFFFFFFFu); }},
@@ -77,18 +79,21 @@ TEST(WavDecodeTest, RefusesMalformedFiles) {
       {"three channels", [](std::vector<uint8_t> &b) { Put16(b, 22, 3); }},
       {"no channels", [](std::vector<uint8_t> &b) { Put16(b, 22, 0); }},
       {"24 bits", [](std::vector<uint8_t> &b) { Put16(b, 34, 24); }},
-      {"rate 0", [](std::vector<uint8_t> &b) {
+      {"rate 0",
+       [](std::vector<uint8_t> &b) {
          Put32(b, 24, 0);
          Put32(b, 28, 0);
        }},
       {"block size wrong", [](std::vector<uint8_t> &b) { Put16(b, 32, 2); }},
       {"byte rate wrong", [](std::vector<uint8_t> &b) { Put32(b, 28, 44100); }},
-      {"no frames", [](std::vector<uint8_t> &b) {
+      {"no frames",
+       [](std::vector<uint8_t> &b) {
          Put32(b, 40, 0);
          b.resize(44);
          Put32(b, 4, 36);
        }},
-      {"half a frame", [](std::vector<uint8_t> &b) {
+      {"half a frame",
+       [](std::vector<uint8_t> &b) {
          Put32(b, 40, 14);
          b.resize(58);
          Put32(b, 4, 50);
@@ -159,7 +164,8 @@ TEST(PcmResampleTest, ConvertsRatesByLinearSteps) {
   sound.samples = {0, 1000, 100, 900, 200, 800};
   PcmResample(&sound, 44100);
   EXPECT_EQ(sound.rate, 44100);
-  EXPECT_EQ(sound.samples, (std::vector<int16_t>{0, 1000, 50, 950, 100, 900, 150, 850, 200, 800, 200, 800}));
+  EXPECT_EQ(sound.samples,
+            (std::vector<int16_t>{0, 1000, 50, 950, 100, 900, 150, 850, 200, 800, 200, 800}));
 
   sound.rate = 88200;
   sound.channels = 1;

@@ -38,7 +38,8 @@ class Graphics : public ::testing::Test {
     window = new GameWindow;
     ASSERT_TRUE(window->Create(480, 480, 16, true, "Quilbara"));
     picture = new KGraphic;
-    ASSERT_TRUE(picture->LoadPicture(WritePicture(folder, "sprites.tga", 64, 32).c_str(), true, true));
+    ASSERT_TRUE(
+        picture->LoadPicture(WritePicture(folder, "sprites.tga", 64, 32).c_str(), true, true));
     drawList.count = 0;
     SetCurrentColor(1, 1, 1, 1);
   }
@@ -56,7 +57,8 @@ class Graphics : public ::testing::Test {
 };
 
 void ExpectPoints(const float *got, std::vector<float> want, const char *what) {
-  for (size_t i = 0; i < want.size(); i++) EXPECT_FLOAT_EQ(got[i], want[i]) << what << " [" << i << "]";
+  for (size_t i = 0; i < want.size(); i++)
+    EXPECT_FLOAT_EQ(got[i], want[i]) << what << " [" << i << "]";
 }
 
 TEST_F(Graphics, LoadedPictureKnowsItsSizeAndName) {
@@ -77,7 +79,8 @@ TEST_F(Graphics, RegionCornersFollowTheFlips) {
       {true, true, {12, 24, 2, 24, 2, 4, 12, 4}},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string("flipX ") + (c.flipX ? "on" : "off") + " flipY " + (c.flipY ? "on" : "off"));
+    SCOPED_TRACE(std::string("flipX ") + (c.flipX ? "on" : "off") + " flipY " +
+                 (c.flipY ? "on" : "off"));
     drawList.count = 0;
     picture->DrawRegion(2, 4, 12, 24, 100, -7, c.flipX, c.flipY);
     picture->DrawRegionAlpha(2, 4, 12, 24, 100, -7, c.flipX, c.flipY);
@@ -202,17 +205,33 @@ TEST_F(Graphics, CurrentColourTintsUntilATransformFillOrLine) {
     const char *what;
     int ops;
   } resetters[] = {
-      {"transform", 1}, {"fill", 1}, {"line", 1},
-      {"transform at alpha 0", 0}, {"transform at zoom 0", 0}, {"transform of an empty picture", 0},
+      {"transform", 1},
+      {"fill", 1},
+      {"line", 1},
+      {"transform at alpha 0", 0},
+      {"transform at zoom 0", 0},
+      {"transform of an empty picture", 0},
   };
   auto draw = [&](int which) {
     switch (which) {
-      case 0: picture->DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 1, 1, false, false); break;
-      case 1: KGraphic::FillRect(0, 0, 4, 4, 0, 1, 0, 1); break;
-      case 2: KGraphic::DrawLine(0, 0, 4, 4, 0, 1, 0, 1); break;
-      case 3: picture->DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 1, 0, false, false); break;
-      case 4: picture->DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 0, 1, false, false); break;
-      case 5: empty.DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 1, 1, false, false); break;
+      case 0:
+        picture->DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 1, 1, false, false);
+        break;
+      case 1:
+        KGraphic::FillRect(0, 0, 4, 4, 0, 1, 0, 1);
+        break;
+      case 2:
+        KGraphic::DrawLine(0, 0, 4, 4, 0, 1, 0, 1);
+        break;
+      case 3:
+        picture->DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 1, 0, false, false);
+        break;
+      case 4:
+        picture->DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 0, 1, false, false);
+        break;
+      case 5:
+        empty.DrawRegionTransformed(0, 0, 8, 8, 0, 0, 0, 1, 1, false, false);
+        break;
     }
   };
   for (int resetter = 0; resetter < 6; resetter++) {
@@ -280,7 +299,8 @@ TEST_F(Graphics, EmptyPictureDrawsNothing) {
 }
 
 TEST_F(Graphics, FullListIsFlushedAndRecordingGoesOn) {
-  for (int i = 0; i <= kDrawListCapacity; i++) picture->DrawRegion(0, 0, 8, 8, short(i % 480), 0, false, false);
+  for (int i = 0; i <= kDrawListCapacity; i++)
+    picture->DrawRegion(0, 0, 8, 8, short(i % 480), 0, false, false);
   ASSERT_EQ(drawList.count, 1);
   EXPECT_FLOAT_EQ(Op(0).at[0], float(kDrawListCapacity % 480));
 }
@@ -310,18 +330,14 @@ TEST_F(Graphics, ScreenFollowsTheLivePictures) {
 TEST(GraphicsWithoutWindow, PictureBeforeTheWindowShowsTheMessage) {
   windowState.screenSizeSet = false;
   ::testing::internal::CaptureStderr();
-  {
-    KGraphic early;
-  }
+  { KGraphic early; }
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("KGraphic::SetScreenSize Not Called!"), std::string::npos) << said;
 
   GameWindow window;
   ASSERT_TRUE(window.Create(480, 480, 16, true, "Quilbara"));
   ::testing::internal::CaptureStderr();
-  {
-    KGraphic later;
-  }
+  { KGraphic later; }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 

@@ -147,7 +147,8 @@ TEST(MixerTest, GameThreadChangesAreSafeBesideARenderThread) {
   });
   // Enough rounds that both threads have had plenty of turns.
   for (int round = 0; round < 300 || (rendered.load() < 300 && round < 1000000); ++round) {
-    const int clip = MixerSampleCreate(Sound(1, std::vector<int16_t>(2000 + round, 700)), 3, round % 2);
+    const int clip =
+        MixerSampleCreate(Sound(1, std::vector<int16_t>(2000 + round, 700)), 3, round % 2);
     ASSERT_GE(clip, 0);
     for (int p = 0; p < 4; ++p) MixerSamplePlay(clip, 100, 100);
     if (round % 3 == 0) MixerClipStop(clip);

@@ -33,12 +33,18 @@ TEST_F(PadMap, EachInputHoldsItsKeyAndSendsItsPress) {
     int held;   // key held while the input is down, kKeyNone for none
     int press;  // key press message sent when it goes down
   } cases[] = {
-      {kPadDpadUp, kKeyUp, kKeyUp},         {kPadDpadDown, kKeyDown, kKeyDown},
-      {kPadDpadLeft, kKeyLeft, kKeyLeft},   {kPadDpadRight, kKeyRight, kKeyRight},
-      {kPadA, kKeySpace, kKeyEnter},        {kPadX, kKeySpace, kKeySpace},
-      {kPadRightShoulder, kKeySpace, kKeySpace}, {kPadStart, kKeyP, kKeyP},
-      {kPadBack, kKeyEscape, kKeyEscape},   {kPadB, kKeyNone, kKeyNone},
-      {kPadY, kKeyNone, kKeyNone},          {kPadLeftShoulder, kKeyNone, kKeyNone},
+      {kPadDpadUp, kKeyUp, kKeyUp},
+      {kPadDpadDown, kKeyDown, kKeyDown},
+      {kPadDpadLeft, kKeyLeft, kKeyLeft},
+      {kPadDpadRight, kKeyRight, kKeyRight},
+      {kPadA, kKeySpace, kKeyEnter},
+      {kPadX, kKeySpace, kKeySpace},
+      {kPadRightShoulder, kKeySpace, kKeySpace},
+      {kPadStart, kKeyP, kKeyP},
+      {kPadBack, kKeyEscape, kKeyEscape},
+      {kPadB, kKeyNone, kKeyNone},
+      {kPadY, kKeyNone, kKeyNone},
+      {kPadLeftShoulder, kKeyNone, kKeyNone},
   };
   ASSERT_TRUE(PadAttach(7));
   for (const Case &c : cases) {

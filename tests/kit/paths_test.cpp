@@ -27,26 +27,28 @@ TEST(MakeFilePathTest, ResolvesGamePathsAsTheRuleSays) {
   } cases[] = {
       {"data\\menu.tga", folder + "data/menu.tga"},
       {"data/audio/ching.ogg", folder + "data/audio/ching.ogg"},
-      {"\\data\\menu.tga", folder + "data/menu.tga"},      // one leading "\" dropped
-      {"\\\\data\\menu.tga", folder + "/data/menu.tga"},   // only one
-      {":data\\menu.tga", folder + "data/menu.tga"},        // or one ":"
+      {"\\data\\menu.tga", folder + "data/menu.tga"},     // one leading "\" dropped
+      {"\\\\data\\menu.tga", folder + "/data/menu.tga"},  // only one
+      {":data\\menu.tga", folder + "data/menu.tga"},      // or one ":"
       {"/home/ann/Documents\\quilbar.prf", "/home/ann/Documents/quilbar.prf"},  // absolute: kept
       {"/", "/"},
-      {"C:\\games\\quilbar.prf", "C:/games/quilbar.prf"},   // drive-like: as it stands
+      {"C:\\games\\quilbar.prf", "C:/games/quilbar.prf"},  // drive-like: as it stands
       {"\\C:\\x", "C:/x"},
       {"a:", "a:"},
       {"ab:c", folder + "ab:c"},
       {"", folder},
       {"\\", folder},
   };
-  for (const Case &c : cases) EXPECT_EQ(SystemTools::MakeFilePath(c.in), c.want) << "\"" << c.in << "\"";
+  for (const Case &c : cases)
+    EXPECT_EQ(SystemTools::MakeFilePath(c.in), c.want) << "\"" << c.in << "\"";
 }
 
 TEST(MakeFilePathTest, VeryLongPathsAreCutToTheBuffer) {
   SystemTools::InitProgramFolder();
   const std::string folder = Folder();
   const std::string longName(5000, 'x');
-  const std::string cases[] = {longName, "/" + longName, "C:" + longName, "\\" + std::string(300, '\\')};
+  const std::string cases[] = {longName, "/" + longName, "C:" + longName,
+                               "\\" + std::string(300, '\\')};
   for (const std::string &in : cases) {
     const char *out = SystemTools::MakeFilePath(in.c_str());
     EXPECT_EQ(std::strlen(out), 259u) << in.substr(0, 3);
@@ -77,8 +79,10 @@ class DocumentsFolderTest : public ::testing::Test {
     *into = {value != nullptr, value ? value : ""};
   }
   static void Restore(const char *name, const std::pair<bool, std::string> &value) {
-    if (value.first) setenv(name, value.second.c_str(), 1);
-    else unsetenv(name);
+    if (value.first)
+      setenv(name, value.second.c_str(), 1);
+    else
+      unsetenv(name);
   }
   void WriteUserDirs(const std::string &folder, const std::string &text) {
     mkdir(folder.c_str(), 0755);
@@ -124,7 +128,8 @@ TEST_F(DocumentsFolderTest, WithoutASettingItIsHomeDocuments) {
   // No user-dirs.dirs at all, then one that does not name the documents.
   EXPECT_EQ(SystemTools::DocumentsFolder(), root + "/home/Documents");
   EXPECT_TRUE(IsFolder(root + "/home/Documents"));
-  WriteUserDirs(root + "/home/.config", "XDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_DOCUMENTS_DIR=\"relative\"\n");
+  WriteUserDirs(root + "/home/.config",
+                "XDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_DOCUMENTS_DIR=\"relative\"\n");
   EXPECT_EQ(SystemTools::DocumentsFolder(), root + "/home/Documents");
 
   // A home that does not exist yet is made with its parents.

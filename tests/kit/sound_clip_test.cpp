@@ -27,8 +27,8 @@ class SoundClipTest : public ::testing::Test {
 ::testing::AssertionResult LevelIs(const std::vector<int16_t> &out, int from, int to, int level) {
   for (int i = from; i < to; ++i)
     if (out[2 * i] != level || out[2 * i + 1] != level)
-      return ::testing::AssertionFailure()
-             << "frame " << i << " is " << out[2 * i] << "/" << out[2 * i + 1] << ", want " << level;
+      return ::testing::AssertionFailure() << "frame " << i << " is " << out[2 * i] << "/"
+                                           << out[2 * i + 1] << ", want " << level;
   return ::testing::AssertionSuccess();
 }
 
@@ -182,9 +182,9 @@ TEST_F(SoundClipTest, FailedLoadLeavesASilentClip) {
   WriteBytes(folder + "/text.wav", {'h', 'e', 'l', 'l', 'o'});
   WriteBytes(folder + "/cut.wav", cutWav);
   WriteBytes(folder + "/text.ogg", {'h', 'e', 'l', 'l', 'o'});
-  WriteBytes(folder + "/ogg-inside.wav", oggBytes);   // not ".ogg": read as WAV
-  WriteBytes(folder + "/wav.ogg.bak", wavBytes);      // ".ogg" anywhere: read as Ogg
-  const char *names[] = {"missing.wav", "missing.ogg", "text.wav", "cut.wav",
+  WriteBytes(folder + "/ogg-inside.wav", oggBytes);  // not ".ogg": read as WAV
+  WriteBytes(folder + "/wav.ogg.bak", wavBytes);     // ".ogg" anywhere: read as Ogg
+  const char *names[] = {"missing.wav", "missing.ogg",    "text.wav",   "cut.wav",
                          "text.ogg",    "ogg-inside.wav", "wav.ogg.bak"};
   for (const char *name : names) {
     const std::string path = folder + "/" + name;
@@ -280,12 +280,14 @@ TEST_F(MusicStreamTest, PlayingStreamTakesVolumeAndMusicPercentageAtOnce) {
   // Volume x percent / 10000 in 16.16 fixed point: 100 x 50 -> exactly half.
   SetGlobalVolumes(50, -1);
   out = RenderStream(music, 1000);
-  for (int i = 0; i < 1000; i += 97) EXPECT_EQ(out[2 * i], (reference.samples[1000 + i] * 32768) >> 16) << i;
+  for (int i = 0; i < 1000; i += 97)
+    EXPECT_EQ(out[2 * i], (reference.samples[1000 + i] * 32768) >> 16) << i;
 
   SetGlobalVolumes(-1, 0);  // the sample percentage leaves music alone
   music.SetVolume(50);      // 50 x 50 -> a quarter
   out = RenderStream(music, 1000);
-  for (int i = 0; i < 1000; i += 97) EXPECT_EQ(out[2 * i], (reference.samples[2000 + i] * 16384) >> 16) << i;
+  for (int i = 0; i < 1000; i += 97)
+    EXPECT_EQ(out[2 * i], (reference.samples[2000 + i] * 16384) >> 16) << i;
 
   SetGlobalVolumes(0, -1);
   out = RenderStream(music, 1000);
@@ -346,7 +348,8 @@ TEST_F(MusicStreamTest, MissingFileIsSilentButAFileThatIsNotOggIsReported) {
   };
   for (const Case &c : cases) {
     const std::string file = folder + "/" + c.name;
-    if (c.contents) WriteBytes(file, std::vector<uint8_t>(c.contents, c.contents + strlen(c.contents)));
+    if (c.contents)
+      WriteBytes(file, std::vector<uint8_t>(c.contents, c.contents + strlen(c.contents)));
     SoundClip music;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(music.LoadStream(file.c_str())) << c.name;

@@ -15,7 +15,8 @@
 
 // A PCM WAV file; `samples` interleaved, written as 8-bit when bits is 8
 // (value / 256 + 128) and as 16-bit otherwise.
-inline std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector<int16_t> &samples) {
+inline std::vector<uint8_t> MakeWav(int rate, int channels, int bits,
+                                    const std::vector<int16_t> &samples) {
   std::vector<uint8_t> out;
   auto put32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back((uint8_t)(v >> (8 * i)));
@@ -38,8 +39,10 @@ inline std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std:
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   put32(dataBytes);
   for (int16_t s : samples) {
-    if (bits == 8) out.push_back((uint8_t)(s / 256 + 128));
-    else put16((uint16_t)s);
+    if (bits == 8)
+      out.push_back((uint8_t)(s / 256 + 128));
+    else
+      put16((uint16_t)s);
   }
   if (dataBytes & 1) out.push_back(0);
   return out;
@@ -53,7 +56,8 @@ inline void WriteBytes(const std::string &path, const std::vector<uint8_t> &byte
 }
 
 // A mono 16-bit 44100 Hz WAV holding `frames` copies of `level`.
-inline std::string WriteLevelWav(const std::string &folder, const char *name, int frames, int16_t level) {
+inline std::string WriteLevelWav(const std::string &folder, const char *name, int frames,
+                                 int16_t level) {
   const std::string path = folder + "/" + name;
   WriteBytes(path, MakeWav(44100, 1, 16, std::vector<int16_t>((size_t)frames, level)));
   return path;
@@ -61,11 +65,11 @@ inline std::string WriteLevelWav(const std::string &folder, const char *name, in
 
 // Encodes an Ogg Vorbis file with sox; `synth` is the rest of its command
 // line after the output file (e.g. "synth 0.2 sine 490").
-inline std::string WriteOgg(const std::string &folder, const char *name, int channels, const char *synth,
-                            int rate = 44100) {
+inline std::string WriteOgg(const std::string &folder, const char *name, int channels,
+                            const char *synth, int rate = 44100) {
   const std::string path = folder + "/" + name;
-  const std::string command = "sox -q -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) +
-                              " '" + path + "' " + synth;
+  const std::string command = "sox -q -n -r " + std::to_string(rate) + " -c " +
+                              std::to_string(channels) + " '" + path + "' " + synth;
   if (std::system(command.c_str()) != 0) return "";
   return path;
 }

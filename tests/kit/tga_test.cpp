@@ -55,7 +55,8 @@ void ExpectFixture(const TgaImage &image, int depth) {
     for (int x = 0; x < 3; x++) {
       for (int c = 0; c < 4; c++) {
         int want = (c == 3 && depth == 24) ? 255 : kPixels[y][x][c];
-        EXPECT_EQ(image.rgba[(y * 3 + x) * 4 + c], want) << "pixel " << x << "," << y << " channel " << c;
+        EXPECT_EQ(image.rgba[(y * 3 + x) * 4 + c], want)
+            << "pixel " << x << "," << y << " channel " << c;
       }
     }
   }

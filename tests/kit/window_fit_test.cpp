@@ -6,8 +6,14 @@ TEST(WindowFit, ScaleForDesktopHeights) {
   struct Case {
     int width, height, scale;
   } cases[] = {
-      {1920, 1080, 1}, {2560, 1440, 2}, {3840, 2160, 3}, {2560, 1600, 2},
-      {1280, 720, 1},  {800, 600, 1},   {1024, 640, 1},  {7680, 4320, 6},
+      {1920, 1080, 1},
+      {2560, 1440, 2},
+      {3840, 2160, 3},
+      {2560, 1600, 2},
+      {1280, 720, 1},
+      {800, 600, 1},
+      {1024, 640, 1},
+      {7680, 4320, 6},
       // A tall narrow screen: the width bounds the scale.
       {1000, 4000, 2},
   };
@@ -20,11 +26,9 @@ TEST(WindowFit, FullscreenViewportIsCentredWithBars) {
   struct Case {
     int width, height, x, y, size;
   } cases[] = {
-      {1920, 1080, 480, 60, 960},
-      {3840, 2160, 960, 120, 1920},
-      {480, 480, 0, 0, 480},
-      {1440, 2560, 0, 560, 1440},
-      {400, 300, -40, -90, 480},  // smaller than the picture: scale 1, cropped
+      {1920, 1080, 480, 60, 960}, {3840, 2160, 960, 120, 1920}, {480, 480, 0, 0, 480},
+      {1440, 2560, 0, 560, 1440}, {400, 300, -40, -90, 480},  // smaller than the picture: scale 1,
+                                                              // cropped
   };
   for (const Case &c : cases) {
     Viewport v = FitViewport(c.width, c.height);

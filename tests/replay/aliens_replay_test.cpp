@@ -56,8 +56,8 @@ int WaveOneAlienSprites(const json &frame) {
   for (const json &op : frame["ops"]) {
     if (op.value("op", "") != "xform" || op.value("pic", "") != "sprites.tga") continue;
     const std::vector<float> src = op["src"].get<std::vector<float>>();
-    count += src == std::vector<float>{182, 0, 228, 47} ||
-             src == std::vector<float>{182, 83, 228, 130};
+    count +=
+        src == std::vector<float>{182, 0, 228, 47} || src == std::vector<float>{182, 83, 228, 130};
   }
   return count;
 }

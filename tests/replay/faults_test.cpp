@@ -31,11 +31,26 @@ static const char *kScript = R"(30 tap Enter
 )";
 
 static const char *kDataFiles[] = {
-    "menu.tga",           "sprites.tga",          "background1.tga",      "background2.tga",
-    "audio/ching.ogg",    "audio/menuselect.ogg", "audio/validated.ogg",  "audio/scrollmenu.ogg",
-    "audio/welcomgame.ogg", "audio/shothero.ogg", "audio/alienarrival.ogg", "audio/shotennemy1.ogg",
-    "audio/alienexplo.ogg", "audio/bonusappear.ogg", "audio/gotbonus.wav", "audio/smartbomb.ogg",
-    "audio/hitshell.ogg", "audio/changebg.ogg",   "audio/herohit.ogg",    "audio/menu.ogg",
+    "menu.tga",
+    "sprites.tga",
+    "background1.tga",
+    "background2.tga",
+    "audio/ching.ogg",
+    "audio/menuselect.ogg",
+    "audio/validated.ogg",
+    "audio/scrollmenu.ogg",
+    "audio/welcomgame.ogg",
+    "audio/shothero.ogg",
+    "audio/alienarrival.ogg",
+    "audio/shotennemy1.ogg",
+    "audio/alienexplo.ogg",
+    "audio/bonusappear.ogg",
+    "audio/gotbonus.wav",
+    "audio/smartbomb.ogg",
+    "audio/hitshell.ogg",
+    "audio/changebg.ogg",
+    "audio/herohit.ogg",
+    "audio/menu.ogg",
     "audio/ingame.ogg",
 };
 
@@ -50,8 +65,9 @@ static std::vector<uint8_t> NoiseBytes(size_t size, uint32_t seed) {
 
 static void WriteBytes(const fs::path &path, const std::vector<uint8_t> &bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 static std::vector<uint8_t> ReadBytes(const fs::path &path) {
@@ -61,7 +77,7 @@ static std::vector<uint8_t> ReadBytes(const fs::path &path) {
 
 // A private copy of the program beside its own data folder, and a HOME.
 struct Install {
-  fs::path root;     // holds quilbara-replay and data/
+  fs::path root;  // holds quilbara-replay and data/
   fs::path home;
   fs::path profile;  // home/Documents/quilbar.prf
 };
@@ -82,7 +98,8 @@ static std::vector<FaultCase> FaultCases() {
     for (char &c : stem) {
       if (!isalnum(static_cast<unsigned char>(c))) c = '_';
     }
-    cases.push_back({"Missing_" + stem, [file](Install &in) { fs::remove(in.root / "data" / file); }});
+    cases.push_back(
+        {"Missing_" + stem, [file](Install &in) { fs::remove(in.root / "data" / file); }});
     cases.push_back({"Truncated_" + stem, [file](Install &in) {
                        fs::path path = in.root / "data" / file;
                        fs::resize_file(path, fs::file_size(path) / 2);
@@ -97,7 +114,8 @@ static std::vector<FaultCase> FaultCases() {
     cases.push_back({"Profile" + std::to_string(size) + "Bytes",
                      [size](Install &in) { WriteBytes(in.profile, NoiseBytes(size, 5)); }});
   }
-  cases.push_back({"ProfileOfNoise", [](Install &in) { WriteBytes(in.profile, NoiseBytes(56, 9)); }});
+  cases.push_back(
+      {"ProfileOfNoise", [](Install &in) { WriteBytes(in.profile, NoiseBytes(56, 9)); }});
   cases.push_back({"DocumentsNotCreatable", [](Install &in) {
                      // A file where the folder should be: it cannot be made.
                      fs::create_directories(in.home);

@@ -125,8 +125,8 @@ TEST(GameReplay, HeldFireShootsEverySixteenFramesAndIsHeard) {
 TEST(GameReplay, PauseShowsTheGrabbedBackdropAndFreezesTheGame) {
   // The game starts by frame 70; P goes down at 90 and up at 91, and the
   // pause lasts until P comes down again at 160.
-  ReplayRun run = PlayScript(kStartGame + "60 down Right\n90 down P\n91 up P\n160 down P\n161 up P\n",
-                      200, 80, 200);
+  ReplayRun run = PlayScript(
+      kStartGame + "60 down Right\n90 down P\n91 up P\n160 down P\n161 up P\n", 200, 80, 200);
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   const int paused = FirstFrameOn(run, "pause");
   ASSERT_GT(paused, 80);

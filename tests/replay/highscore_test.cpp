@@ -22,8 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<int32_t> kLowTable = {10, 10, -10, -20, -30, -40, -50, -60,
-                                        7,  6,  5,   4,   3,   2};
+const std::vector<int32_t> kLowTable = {10, 10, -10, -20, -30, -40, -50, -60, 7, 6, 5, 4, 3, 2};
 
 struct HomeRun {
   HomeRun() : home(MakeTempFolder()), profile(home + "/Documents/quilbar.prf") {
@@ -116,13 +115,16 @@ TEST(HighScoreReplay, AFinishedGameEntersItsScoreAndTheNewRowBlinksAcrossShowing
     EXPECT_EQ(RowText(frame, 0), rowShown ? newRow : "");
     // The old rows moved one down; "%06d" gives "-00010", whose minus sign
     // has no glyph.
-    EXPECT_EQ(RowText(frame, 1), panel ? "2................00010" "7" : "");
-    EXPECT_EQ(RowText(frame, 4), panel ? "5................00040" "4" : "");
+    EXPECT_EQ(RowText(frame, 1), panel ? "2................00010"
+                                         "7"
+                                       : "");
+    EXPECT_EQ(RowText(frame, 4), panel ? "5................00040"
+                                         "4"
+                                       : "");
   }
 
   std::vector<int32_t> saved = ReadProfile(h.profile);
-  std::vector<int32_t> expected = {10, 10, score, -10, -20, -30, -40, -50,
-                                   wave, 7, 6, 5, 4, 3};
+  std::vector<int32_t> expected = {10, 10, score, -10, -20, -30, -40, -50, wave, 7, 6, 5, 4, 3};
   EXPECT_EQ(saved, expected);
 }
 
@@ -133,8 +135,9 @@ TEST(HighScoreReplay, AGameLeftEarlyEntersNothing) {
   };
   const Case cases[] = {
       {"window closed in the game", "25 tap Enter\n300 close\n"},
-      {"Escape, then Quit", "25 tap Enter\n300 down Escape\n301 up Escape\n400 tap Up\n"
-                            "402 tap Enter\n"},
+      {"Escape, then Quit",
+       "25 tap Enter\n300 down Escape\n301 up Escape\n400 tap Up\n"
+       "402 tap Enter\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -138,11 +138,11 @@ TEST(MenuReplay, TitleStripsSlideInOverTwentyFramesThenTheChimeThenTheMusic) {
 
 TEST(MenuReplay, UpAndDownMoveTheSelectionWithWrapAndShowThePanels) {
   ReplayRun run = PlayMenu(
-      "25 tap Up\n"     // Play -> Quit
-      "30 tap Down\n"   // Quit -> Play
-      "35 tap Down\n"   // Options
-      "40 tap Down\n"   // High scores
-      "45 tap Up\n"     // Options again
+      "25 tap Up\n"    // Play -> Quit
+      "30 tap Down\n"  // Quit -> Play
+      "35 tap Down\n"  // Options
+      "40 tap Down\n"  // High scores
+      "45 tap Up\n"    // Options again
       "50 tap Down\n"
       "52 tap Down\n",  // Quit
       60, 20, 59);

@@ -101,10 +101,9 @@ struct HomeRun {
 
 TEST(OptionsPanelReplay, ClickingSquaresSetsLevelsZeroToNine) {
   HomeRun h;
-  ReplayRun run = h.Run(std::string(kOpenOptions) +
-                            Click(30, 119, 179) +   // sound square 0
-                            Click(34, 254, 221) +   // music square 9
-                            Click(38, 164, 221) +   // music square 3
+  ReplayRun run = h.Run(std::string(kOpenOptions) + Click(30, 119, 179) +  // sound square 0
+                            Click(34, 254, 221) +                          // music square 9
+                            Click(38, 164, 221) +                          // music square 3
                             QuitFrom(44),
                         24, 42);
   // The built-in levels are 10: all squares lit.
@@ -142,8 +141,8 @@ TEST(OptionsPanelReplay, LevelTenComesFromTheFile) {
 TEST(OptionsPanelReplay, HitZonesAreTwentySevenPixelsHigh) {
   struct Point {
     int x, y;
-    bool sound;   // in the sound row's zone of square 3
-    bool music;   // in the music row's zone of square 3
+    bool sound;  // in the sound row's zone of square 3
+    bool music;  // in the music row's zone of square 3
   };
   // Square 3 covers x 160..168; the sound zone y 164..190, the music zone
   // y 206..232.
@@ -202,14 +201,14 @@ TEST(OptionsPanelReplay, DraggingPlaysTheMoveSoundOncePerChangeOnTheSoundRowOnly
 }
 
 TEST(OptionsPanelReplay, ResetPutsBackTheBuiltInScoresAndKeepsTheWaves) {
-  const std::vector<int32_t> file = {6, 7, 9000, 8000, 7000, 6000, 5000, 4000,
-                                     19, 18, 17, 16, 15, 14};
+  const std::vector<int32_t> file = {6,    7,  9000, 8000, 7000, 6000, 5000,
+                                     4000, 19, 18,   17,   16,   15,   14};
   const std::vector<float> kResetLit = {572, 248, 598, 492};
   struct Case {
     const char *name;
     int x, y;
     bool press;
-    bool lit;    // the pointed-at label shows
+    bool lit;  // the pointed-at label shows
     bool reset;
   };
   const Case cases[] = {

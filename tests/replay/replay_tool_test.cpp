@@ -144,9 +144,13 @@ TEST_F(HeadlessScript, BackgroundWaitRunsTheScriptUntilFocusReturns) {
 TEST_F(HeadlessScript, MalformedLinesAreSkippedAndTheRestRuns) {
   HeadlessReset();
   const char *bad[] = {
-      "x down Left", "5",           "5 down",        "5 down Shift",   "5 down Left Up",
-      "5 mouse 10",  "5 mouse a b", "5 button side", "5 focus",        "5 clock -3",
-      "5 jump",      "-1 down Left", "5 close now",  "99999999999 down Left",
+      "x down Left",    "5",
+      "5 down",         "5 down Shift",
+      "5 down Left Up", "5 mouse 10",
+      "5 mouse a b",    "5 button side",
+      "5 focus",        "5 clock -3",
+      "5 jump",         "-1 down Left",
+      "5 close now",    "99999999999 down Left",
   };
   for (const char *line : bad) {
     ::testing::internal::CaptureStderr();
@@ -184,7 +188,8 @@ ReplayOptions Frames(int frames) {
 
 std::vector<int> Selections(const ReplayRun &run) {
   std::vector<int> selections;
-  for (const auto &frame : run.frames) selections.push_back(frame["state"]["menuSelection"].get<int>());
+  for (const auto &frame : run.frames)
+    selections.push_back(frame["state"]["menuSelection"].get<int>());
   return selections;
 }
 
@@ -206,7 +211,8 @@ TEST(ReplayTool, FramesAreNumberedAndTheLimitClosesTheWindow) {
 }
 
 TEST(ReplayTool, MenuKeysArriveAtTheirFrames) {
-  ReplayRun run = RunReplay("10 tap Down\n20 down Down\n21 up Down\n30 down Up\n30 down Up\n40 close\n");
+  ReplayRun run =
+      RunReplay("10 tap Down\n20 down Down\n21 up Down\n30 down Up\n30 down Up\n40 close\n");
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   ASSERT_GE(run.frames.size(), 35u);
   std::vector<int> got = Selections(run);
@@ -272,7 +278,8 @@ TEST(ReplayTool, HomeHoldsTheDocumentsFolder) {
   ReplayRun run = RunReplay("5 close\n", options);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   std::error_code error;
-  EXPECT_EQ(std::filesystem::file_size(home + "/Documents/quilbar.prf", error), 56u) << error.message();
+  EXPECT_EQ(std::filesystem::file_size(home + "/Documents/quilbar.prf", error), 56u)
+      << error.message();
   std::filesystem::remove_all(home, error);
 }
 

@@ -220,7 +220,8 @@ TEST(ControllerConfig, ThePlayersMappingIsHonoured) {
         GameWindow window;
         if (!window.Create(480, 480, 16, true, "Quilbara")) std::exit(2);
         char *found = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
-        bool honoured = found && std::strstr(found, "Players own pad") && std::strstr(found, "a:b3");
+        bool honoured =
+            found && std::strstr(found, "Players own pad") && std::strstr(found, "a:b3");
         std::exit(honoured ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");

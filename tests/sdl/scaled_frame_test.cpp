@@ -27,7 +27,8 @@ struct Rgb {
 
 // A pixel of what the window shows (its own framebuffer), top-left origin.
 Rgb WindowPixel(int x, int y) {
-  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto bind =
+      reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
   if (bind) bind(GL_FRAMEBUFFER, 0);
   uint8_t p[4] = {};
   glReadPixels(x, sdlWindow.drawableHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
@@ -58,7 +59,8 @@ TEST_F(ScaledFrame, EveryPixelOfThePictureBecomesAWholeBlock) {
   ASSERT_TRUE(GlRendererOffscreen()) << "no offscreen frame at scale 2";
   // Four texels, drawn smoothed at their own size and smoothed at twice it:
   // both land as whole 2x2 blocks in the window, never blended across.
-  std::vector<uint8_t> corners = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  std::vector<uint8_t> corners = {255, 0, 0,   255, 0,   255, 0,   255,
+                                  0,   0, 255, 255, 255, 255, 255, 255};
   KGraphic picture;
   picture.texture = BackendTextureCreate(corners.data(), 2, 2, "corners");
   picture.width = picture.height = 2;
@@ -73,18 +75,18 @@ TEST_F(ScaledFrame, EveryPixelOfThePictureBecomesAWholeBlock) {
     int px, py;  // picture pixel
     Rgb want;
   } cases[] = {
-      {240, 240, {255, 0, 0}}, {241, 240, {0, 255, 0}}, {240, 241, {0, 0, 255}},
-      {241, 241, {255, 255, 255}}, {242, 240, {0, 0, 0}}, {239, 241, {0, 0, 0}},
+      {240, 240, {255, 0, 0}},     {241, 240, {0, 255, 0}}, {240, 241, {0, 0, 255}},
+      {241, 241, {255, 255, 255}}, {242, 240, {0, 0, 0}},   {239, 241, {0, 0, 0}},
       {230, 300, {255, 255, 0}},  // the one-pixel line is two window rows
-      {230, 299, {0, 0, 0}},      {230, 301, {0, 0, 0}},
+      {230, 299, {0, 0, 0}},       {230, 301, {0, 0, 0}},
   };
   for (const Case &c : cases) {
     for (int dy = 0; dy < 2; dy++) {
       for (int dx = 0; dx < 2; dx++) {
         int x = 2 * c.px - 240 + dx, y = 2 * c.py - 240 + dy;
         Rgb got = WindowPixel(x, y);
-        EXPECT_TRUE(got == c.want) << "picture " << c.px << "," << c.py << " at window " << x
-                                   << "," << y << ": " << got.r << " " << got.g << " " << got.b;
+        EXPECT_TRUE(got == c.want) << "picture " << c.px << "," << c.py << " at window " << x << ","
+                                   << y << ": " << got.r << " " << got.g << " " << got.b;
       }
     }
   }
@@ -118,9 +120,9 @@ TEST_F(ScaledFrame, TheMouseIsMappedIntoThePicture) {
     Viewport viewport;
     int windowX, windowY, x, y;
   } cases[] = {
-      {{0, 0, 960, 2}, 329, 359, 164, 179},              // a scale-2 window
+      {{0, 0, 960, 2}, 329, 359, 164, 179},                // a scale-2 window
       {{480, 60, 960, 2}, 480 + 329, 60 + 359, 164, 179},  // fullscreen 1920 x 1080
-      {{480, 60, 960, 2}, 100, 20, 0, 0},                // on the bars: the edge
+      {{480, 60, 960, 2}, 100, 20, 0, 0},                  // on the bars: the edge
   };
   for (const Case &c : cases) {
     sdlWindow.viewport = c.viewport;

@@ -57,12 +57,12 @@ Rgb PixelAt(int x, int y) {
 
 void Clear(float r, float g, float b) { KGraphic::FillRect(0, 0, 480, 480, r, g, b, 1.0f); }
 
-#define EXPECT_RGB_NEAR(actual, er, eg, eb, tolerance)                                     \
-  do {                                                                                      \
-    Rgb a_ = (actual);                                                                      \
-    EXPECT_NEAR(a_.r, (er), (tolerance));                                                   \
-    EXPECT_NEAR(a_.g, (eg), (tolerance));                                                   \
-    EXPECT_NEAR(a_.b, (eb), (tolerance));                                                   \
+#define EXPECT_RGB_NEAR(actual, er, eg, eb, tolerance) \
+  do {                                                 \
+    Rgb a_ = (actual);                                 \
+    EXPECT_NEAR(a_.r, (er), (tolerance));              \
+    EXPECT_NEAR(a_.g, (eg), (tolerance));              \
+    EXPECT_NEAR(a_.b, (eb), (tolerance));              \
   } while (0)
 
 class SdlKit : public ::testing::Test {
@@ -105,13 +105,19 @@ TEST_F(SdlKit, PicturesLandTheRightWayRoundAndMirrored) {
     int x, y;
     Rgb want;
   } cases[] = {
-      {10, 10, {255, 0, 0}}, {11, 10, {0, 255, 0}}, {10, 11, {0, 0, 255}}, {11, 11, {255, 255, 255}},
+      {10, 10, {255, 0, 0}},
+      {11, 10, {0, 255, 0}},
+      {10, 11, {0, 0, 255}},
+      {11, 11, {255, 255, 255}},
       // flipX: right column first
-      {20, 10, {0, 255, 0}}, {21, 10, {255, 0, 0}},
+      {20, 10, {0, 255, 0}},
+      {21, 10, {255, 0, 0}},
       // flipY: bottom row first
-      {30, 10, {0, 0, 255}}, {30, 11, {255, 0, 0}},
+      {30, 10, {0, 0, 255}},
+      {30, 11, {255, 0, 0}},
       // nothing drawn beside the pictures
-      {12, 10, {0, 0, 0}}, {10, 12, {0, 0, 0}},
+      {12, 10, {0, 0, 0}},
+      {10, 12, {0, 0, 0}},
   };
   for (const Case &c : cases) {
     Rgb got = PixelAt(c.x, c.y);
@@ -134,13 +140,18 @@ TEST_F(SdlKit, BlendModesAndTint) {
   } cases[] = {
       {"opaque ignores alpha", false, true, {1, 1, 1, 1}, {200, 100, 40}},
       {"opaque ignores additive mode", false, false, {1, 1, 1, 1}, {200, 100, 40}},
-      {"normal", true, true, {1, 1, 1, 1},
+      {"normal",
+       true,
+       true,
+       {1, 1, 1, 1},
        {int(200 * a + 40 * (1 - a)), int(100 * a + 80 * (1 - a)), int(40 * a + 120 * (1 - a))}},
-      {"additive", true, false, {1, 1, 1, 1},
+      {"additive",
+       true,
+       false,
+       {1, 1, 1, 1},
        {int(40 + 200 * a), int(80 + 100 * a), int(120 + 40 * a)}},
       {"tinted opaque", false, true, {0.5f, 1, 0, 1}, {100, 100, 0}},
-      {"tint alpha scales the blend", true, true, {1, 1, 1, 0},
-       {40, 80, 120}},
+      {"tint alpha scales the blend", true, true, {1, 1, 1, 0}, {40, 80, 120}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -327,9 +338,8 @@ TEST_F(SdlKit, DrawCallsOnlyWhenTheStateChanges) {
     const char *steps;
     int drawCalls;
   } cases[] = {
-      {"aaaaaaaaaa", 1},   {"aaaaabbbbb", 2}, {"ababababab", 10}, {"aaAAaa", 3},
-      {"aasaa", 3},        {"ffff", 1},       {"afa", 3},         {"llll", 1},
-      {"lfl", 3},          {"aaSaa", 1},
+      {"aaaaaaaaaa", 1}, {"aaaaabbbbb", 2}, {"ababababab", 10}, {"aaAAaa", 3}, {"aasaa", 3},
+      {"ffff", 1},       {"afa", 3},        {"llll", 1},        {"lfl", 3},    {"aaSaa", 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.steps);

@@ -26,7 +26,7 @@ struct Entry {
 
 struct InsertCase {
   const char *name;
-  std::vector<Entry> entries;  // games played in turn on the built-in table
+  std::vector<Entry> entries;          // games played in turn on the built-in table
   std::vector<int32_t> scores, waves;  // six slots each, overflow last
 };
 

@@ -29,8 +29,8 @@ Bytes FileBytes(const std::vector<int32_t> &fields) {
 }
 
 void WriteFile(const std::string &path, const Bytes &bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                              bytes.size());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
 }
 
 Bytes ReadFile(const std::string &path) {
@@ -39,14 +39,14 @@ Bytes ReadFile(const std::string &path) {
 }
 
 std::vector<int32_t> Fields(const Profile &p) {
-  return {p.soundLevel, p.musicLevel, p.scores[0], p.scores[1], p.scores[2], p.scores[3],
-          p.scores[4],  p.scores[5],  p.waves[0],  p.waves[1],  p.waves[2],  p.waves[3],
-          p.waves[4],   p.waves[5]};
+  return {p.soundLevel, p.musicLevel, p.scores[0], p.scores[1], p.scores[2],
+          p.scores[3],  p.scores[4],  p.scores[5], p.waves[0],  p.waves[1],
+          p.waves[2],   p.waves[3],   p.waves[4],  p.waves[5]};
 }
 
 const std::vector<int32_t> kBuiltIn = {10, 10, 3000, 2000, 1000, 500, 250, 0, 5, 4, 3, 2, 1, 0};
-const std::vector<int32_t> kCustom = {3,  7,  90000, 8000, 700, 60, 5,
-                                      4,  12, 11,    10,   9,   8,  0x0A0B0C0D};
+const std::vector<int32_t> kCustom = {3, 7,  90000, 8000, 700, 60, 5,
+                                      4, 12, 11,    10,   9,   8,  0x0A0B0C0D};
 
 class ProfileFile : public ::testing::Test {
  protected:

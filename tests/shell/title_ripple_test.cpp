@@ -74,8 +74,7 @@ TEST_F(TitleRipple, InteriorSwaysWhileTheBorderStaysAndEachCellIsOneWarp) {
       SCOPED_TRACE(testing::Message() << c << "," << r);
       const DrawOp &op = drawList.ops[7 * r + c];
       EXPECT_EQ(op.kind, kOpWarp);
-      const RippleVertex *corners[4] = {&At(c, r), &At(c, r + 1), &At(c + 1, r + 1),
-                                        &At(c + 1, r)};
+      const RippleVertex *corners[4] = {&At(c, r), &At(c, r + 1), &At(c + 1, r + 1), &At(c + 1, r)};
       for (int i = 0; i < 4; i++) {
         EXPECT_EQ(op.src[2 * i], corners[i]->textureX);
         EXPECT_EQ(op.src[2 * i + 1], corners[i]->textureY);

@@ -49,18 +49,34 @@ void *AllocateAligned(std::size_t size, std::align_val_t alignment) {
 void *operator new(std::size_t size) { return Allocate(size); }
 void *operator new[](std::size_t size) { return Allocate(size); }
 void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
-  try { return Allocate(size); } catch (...) { return nullptr; }
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
 }
 void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
-  try { return Allocate(size); } catch (...) { return nullptr; }
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
 }
 void *operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
 void *operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
 void *operator new(std::size_t size, std::align_val_t a, const std::nothrow_t &) noexcept {
-  try { return AllocateAligned(size, a); } catch (...) { return nullptr; }
+  try {
+    return AllocateAligned(size, a);
+  } catch (...) {
+    return nullptr;
+  }
 }
 void *operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t &) noexcept {
-  try { return AllocateAligned(size, a); } catch (...) { return nullptr; }
+  try {
+    return AllocateAligned(size, a);
+  } catch (...) {
+    return nullptr;
+  }
 }
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
@@ -77,12 +93,12 @@ void operator delete[](void *p, std::align_val_t, const std::nothrow_t &) noexce
 
 namespace {
 
-constexpr int kWarmUpFrames = 100;    // a game's set-up and first frames
+constexpr int kWarmUpFrames = 100;  // a game's set-up and first frames
 constexpr int kWatchedFrames = 10000;
-constexpr int kPauseAt = 5000;        // game frame of the one pause
+constexpr int kPauseAt = 5000;  // game frame of the one pause
 
 struct Watch {
-  long last;              // the counter at the previous flip
+  long last;  // the counter at the previous flip
   int framesWatched;
   int pausedFrames;
   long pauseAllocations;  // made while the pause was showing

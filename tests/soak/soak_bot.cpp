@@ -36,14 +36,14 @@ struct Bot {
   uint64_t rng;
 
   bool wasInGame;
-  int lastMenuKeyFrame;  // the menu gets one key message every few frames
-  int moveFramesLeft;    // frames until the next change of course
-  int course;            // Course, below
-  bool keys[4];          // Left, Up, Down, Right held for the current course
-  int fireKey;           // the fire key held, or -1
-  int gameFrames;        // frames of the current game so far
-  int nextPauseFrame;    // gameFrames at which the next pause starts
-  int unpauseFrame;      // flip at which the current pause ends, -1 when not paused
+  int lastMenuKeyFrame;      // the menu gets one key message every few frames
+  int moveFramesLeft;        // frames until the next change of course
+  int course;                // Course, below
+  bool keys[4];              // Left, Up, Down, Right held for the current course
+  int fireKey;               // the fire key held, or -1
+  int gameFrames;            // frames of the current game so far
+  int nextPauseFrame;        // gameFrames at which the next pause starts
+  int unpauseFrame;          // flip at which the current pause ends, -1 when not paused
   GameStateRecord previous;  // last frame's state, for the score and the pickups
 };
 
@@ -82,7 +82,8 @@ void CheckGameState() {
   if (g.lives < 0 || g.lives > 10) return Fail("lives %d", g.lives);
   if (g.lives > 0 && (g.heroX < 0 || g.heroX > 448 || g.heroY < 0 || g.heroY > 448))
     return Fail("ship at %g, %g", g.heroX, g.heroY);
-  if (g.score < bot.previous.score) return Fail("score fell from %d to %d", bot.previous.score, g.score);
+  if (g.score < bot.previous.score)
+    return Fail("score fell from %d to %d", bot.previous.score, g.score);
   if (g.waveTimer < 0 || g.waveTimer > 100) return Fail("wave timer %g", g.waveTimer);
   if (g.fireDelay < 5) return Fail("fire delay %d", g.fireDelay);
   if (g.heroSpeed > 3.0f) return Fail("hero speed %g", g.heroSpeed);
@@ -95,16 +96,32 @@ void CheckPools() {
   for (const Alien &a : AlienPool) {
     if (a.active != 1) continue;
     aliens++;
-    const double values[] = {a.x,         a.y,           a.vx,          a.vy,
-                             a.targetX,   a.targetY,     a.angle,       a.spin,
-                             a.timer,     a.alpha,       a.energy,      a.arrivalProgress,
-                             a.curveStart.x, a.curveStart.y, a.curveControl.x, a.curveControl.y,
-                             a.curveEnd.x, a.curveEnd.y, a.hitFlash,    a.hitRadius};
+    const double values[] = {a.x,
+                             a.y,
+                             a.vx,
+                             a.vy,
+                             a.targetX,
+                             a.targetY,
+                             a.angle,
+                             a.spin,
+                             a.timer,
+                             a.alpha,
+                             a.energy,
+                             a.arrivalProgress,
+                             a.curveStart.x,
+                             a.curveStart.y,
+                             a.curveControl.x,
+                             a.curveControl.y,
+                             a.curveEnd.x,
+                             a.curveEnd.y,
+                             a.hitFlash,
+                             a.hitRadius};
     for (double v : values) {
       if (!Finite(v)) return Fail("alien of kind %d holds a non-finite value", a.kind);
     }
     if (a.kind < 0 || a.kind > 11) return Fail("alien kind %d", a.kind);
-    if (a.arrivalProgress < 0 || a.arrivalProgress > 1) return Fail("arrival %g", a.arrivalProgress);
+    if (a.arrivalProgress < 0 || a.arrivalProgress > 1)
+      return Fail("arrival %g", a.arrivalProgress);
   }
   for (const AlienShot &s : AlienShotPool) {
     if (s.active != 1) continue;
@@ -134,12 +151,14 @@ void CheckPools() {
   for (const ScorePopup &p : ScorePopupPool) {
     if (!(p.life > 0)) continue;
     popups++;
-    if (!Finite(p.x) || !Finite(p.y) || !Finite(p.life)) return Fail("popup holds a non-finite value");
+    if (!Finite(p.x) || !Finite(p.y) || !Finite(p.life))
+      return Fail("popup holds a non-finite value");
   }
   for (const TrailPuff &p : HeroTrail) {
     if (!(p.life > 0)) continue;
     trail++;
-    if (!Finite(p.x) || !Finite(p.y) || !Finite(p.life)) return Fail("trail puff holds a non-finite value");
+    if (!Finite(p.x) || !Finite(p.y) || !Finite(p.life))
+      return Fail("trail puff holds a non-finite value");
   }
   for (const auto &row : BackdropGrid) {
     for (const BackdropPoint &p : row) {
@@ -190,60 +209,120 @@ struct Hasher {
 uint64_t StateHash() {
   Hasher h;
   const GameStateRecord &g = GameState;
-  h.Add(g.score); h.Add(g.wave); h.Add(g.lives); h.Add(g.waveTimer); h.Add(g.backdropIndex);
-  h.Add(g.heroX); h.Add(g.heroY); h.Add(g.heroAngle); h.Add(g.heroHeading);
-  h.Add(g.heroTargetHeading); h.Add(g.heroTargetAngle); h.Add(g.heroVelX); h.Add(g.heroVelY);
-  h.Add(g.shotPower); h.Add(g.fireDelay); h.Add(g.heroSpeed); h.Add(g.hitFlash);
-  h.Add(g.nextShellScore); h.Add(g.shellScoreStep); h.Add(g.speedBonusValue);
-  h.Add(g.spawnOdds); h.Add(g.fireOdds); h.Add(g.kindRow);
+  h.Add(g.score);
+  h.Add(g.wave);
+  h.Add(g.lives);
+  h.Add(g.waveTimer);
+  h.Add(g.backdropIndex);
+  h.Add(g.heroX);
+  h.Add(g.heroY);
+  h.Add(g.heroAngle);
+  h.Add(g.heroHeading);
+  h.Add(g.heroTargetHeading);
+  h.Add(g.heroTargetAngle);
+  h.Add(g.heroVelX);
+  h.Add(g.heroVelY);
+  h.Add(g.shotPower);
+  h.Add(g.fireDelay);
+  h.Add(g.heroSpeed);
+  h.Add(g.hitFlash);
+  h.Add(g.nextShellScore);
+  h.Add(g.shellScoreStep);
+  h.Add(g.speedBonusValue);
+  h.Add(g.spawnOdds);
+  h.Add(g.fireOdds);
+  h.Add(g.kindRow);
   h.Add(RandomState());
   for (int i = 0; i < kAlienPoolSize; i++) {
     const Alien &a = AlienPool[i];
     if (a.active != 1) continue;
-    h.Add(i); h.Add(a.kind); h.Add(a.arrivalProgress); h.Add(a.x); h.Add(a.y); h.Add(a.vx);
-    h.Add(a.vy); h.Add(a.angle); h.Add(a.energy); h.Add(a.timer); h.Add(a.alpha);
-    h.Add(a.targetX); h.Add(a.targetY); h.Add(a.curveEnd.x); h.Add(a.curveEnd.y);
+    h.Add(i);
+    h.Add(a.kind);
+    h.Add(a.arrivalProgress);
+    h.Add(a.x);
+    h.Add(a.y);
+    h.Add(a.vx);
+    h.Add(a.vy);
+    h.Add(a.angle);
+    h.Add(a.energy);
+    h.Add(a.timer);
+    h.Add(a.alpha);
+    h.Add(a.targetX);
+    h.Add(a.targetY);
+    h.Add(a.curveEnd.x);
+    h.Add(a.curveEnd.y);
   }
   for (int i = 0; i < kAlienShotPoolSize; i++) {
     const AlienShot &s = AlienShotPool[i];
     if (s.active != 1) continue;
-    h.Add(i); h.Add(s.x); h.Add(s.y); h.Add(s.vx); h.Add(s.vy); h.Add(s.look);
+    h.Add(i);
+    h.Add(s.x);
+    h.Add(s.y);
+    h.Add(s.vx);
+    h.Add(s.vy);
+    h.Add(s.look);
   }
   for (int i = 0; i < kHeroShotPoolSize; i++) {
     const HeroShot &s = HeroShotPool[i];
     if (s.active != 1) continue;
-    h.Add(i); h.Add(s.x); h.Add(s.y); h.Add(s.vx); h.Add(s.vy); h.Add(s.rotation);
+    h.Add(i);
+    h.Add(s.x);
+    h.Add(s.y);
+    h.Add(s.vx);
+    h.Add(s.vy);
+    h.Add(s.rotation);
   }
   for (int i = 0; i < kBonusPoolSize; i++) {
     const Bonus &b = BonusPool[i];
     if (b.active != 1) continue;
-    h.Add(i); h.Add(b.x); h.Add(b.y); h.Add(b.kind); h.Add(b.pulse); h.Add(b.flash);
+    h.Add(i);
+    h.Add(b.x);
+    h.Add(b.y);
+    h.Add(b.kind);
+    h.Add(b.pulse);
+    h.Add(b.flash);
   }
   for (int i = 0; i < kParticlePoolSize; i++) {
     const Particle &p = ParticlePool[i];
     if (!(p.life > 0)) continue;
-    h.Add(i); h.Add(p.x); h.Add(p.y); h.Add(p.vx); h.Add(p.vy); h.Add(p.life);
+    h.Add(i);
+    h.Add(p.x);
+    h.Add(p.y);
+    h.Add(p.vx);
+    h.Add(p.vy);
+    h.Add(p.life);
   }
   for (int i = 0; i < kScorePopupPoolSize; i++) {
     const ScorePopup &p = ScorePopupPool[i];
     if (!(p.life > 0)) continue;
-    h.Add(i); h.Add(p.x); h.Add(p.y); h.Add(p.life); h.Add(p.value);
+    h.Add(i);
+    h.Add(p.x);
+    h.Add(p.y);
+    h.Add(p.life);
+    h.Add(p.value);
   }
   for (int i = 0; i < kHeroTrailSize; i++) {
     const TrailPuff &p = HeroTrail[i];
     if (!(p.life > 0)) continue;
-    h.Add(i); h.Add(p.x); h.Add(p.y); h.Add(p.life);
+    h.Add(i);
+    h.Add(p.x);
+    h.Add(p.y);
+    h.Add(p.life);
   }
-  h.Add(fireCooldown); h.Add(lifeBonusValue);
-  for (int i = 0; i <= kHighScoreRows; i++) { h.Add(profile.scores[i]); h.Add(profile.waves[i]); }
+  h.Add(fireCooldown);
+  h.Add(lifeBonusValue);
+  for (int i = 0; i <= kHighScoreRows; i++) {
+    h.Add(profile.scores[i]);
+    h.Add(profile.waves[i]);
+  }
   return h.h;
 }
 
 // --- playing -----------------------------------------------------------------
 
 void ReleaseAll() {
-  for (int key : {kKeyLeft, kKeyUp, kKeyDown, kKeyRight, kKeySpace, kKeyLCtrl, kKeyZ, kKeyU,
-                  kKeyEscape}) {
+  for (int key :
+       {kKeyLeft, kKeyUp, kKeyDown, kKeyRight, kKeySpace, kKeyLCtrl, kKeyZ, kKeyU, kKeyEscape}) {
     inputState.keys[key] = false;
   }
 }
@@ -338,8 +417,10 @@ void FollowCourse() {
   float x = 0, y = 0, distance = 0;  // read only once a Nearest* finder has set them
   switch (bot.course) {
     case kCourseShell:
-      if (NearestShell(&x, &y)) SteerToward(x, y, false);
-      else bot.course = kCourseAttack;
+      if (NearestShell(&x, &y))
+        SteerToward(x, y, false);
+      else
+        bot.course = kCourseAttack;
       break;
     case kCourseAttack:
       if (NearestAlien(&x, &y, &distance)) {
@@ -390,7 +471,8 @@ void GameStep() {
   inputState.keys[kKeyU] = BotRange(200) == 0;
 
   if (bot.options.pauseEvery > 0 && bot.gameFrames >= bot.nextPauseFrame) {
-    bot.nextPauseFrame = bot.gameFrames + bot.options.pauseEvery / 2 + BotRange(bot.options.pauseEvery);
+    bot.nextPauseFrame =
+        bot.gameFrames + bot.options.pauseEvery / 2 + BotRange(bot.options.pauseEvery);
     bot.unpauseFrame = HeadlessFrame() + 1 + 10 + BotRange(60);
     bot.result.pauses++;
     PressP();

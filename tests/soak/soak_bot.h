@@ -19,18 +19,18 @@ struct SoakOptions {
 };
 
 struct SoakResult {
-  int exitStatus = -1;       // GameEntry's
-  int framesRun = 0;         // flips seen
-  std::string failure;       // first broken rule, with its frame; empty when none
-  int games = 0;             // games started
-  int gameOvers = 0;         // games that reached 0 lives
+  int exitStatus = -1;  // GameEntry's
+  int framesRun = 0;    // flips seen
+  std::string failure;  // first broken rule, with its frame; empty when none
+  int games = 0;        // games started
+  int gameOvers = 0;    // games that reached 0 lives
   int pauses = 0;
-  int shellsCollected = 0;   // power, speed and life shells seen taking effect
+  int shellsCollected = 0;  // power, speed and life shells seen taking effect
   int32_t bestScore = 0;
   int bestWave = 0;
   int maxAliens = 0, maxAlienShots = 0, maxHeroShots = 0, maxBonuses = 0;
   int maxParticles = 0, maxPopups = 0, maxTrail = 0;
-  uint64_t finalHash = 0;    // GameState, the pools and the trail after the last frame
+  uint64_t finalHash = 0;  // GameState, the pools and the trail after the last frame
 };
 
 // Puts every program-wide record back as a fresh process has it, with a new

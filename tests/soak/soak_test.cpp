@@ -14,11 +14,12 @@ constexpr uint32_t kSeed = 20240611;
 void Print(const SoakResult &r) {
   std::printf(
       "soak: %d frames, %d games (%d to game over), %d pauses, %d shells collected, best "
-      "score %d, wave %d\n  most live at once: %d aliens, %d alien shots, %d hero shots, %d shells, %d "
+      "score %d, wave %d\n  most live at once: %d aliens, %d alien shots, %d hero shots, %d "
+      "shells, %d "
       "particles, %d popups, %d trail puffs; hash %016llx\n",
-      r.framesRun, r.games, r.gameOvers, r.pauses, r.shellsCollected, r.bestScore, r.bestWave, r.maxAliens,
-      r.maxAlienShots, r.maxHeroShots, r.maxBonuses, r.maxParticles, r.maxPopups, r.maxTrail,
-      static_cast<unsigned long long>(r.finalHash));
+      r.framesRun, r.games, r.gameOvers, r.pauses, r.shellsCollected, r.bestScore, r.bestWave,
+      r.maxAliens, r.maxAlienShots, r.maxHeroShots, r.maxBonuses, r.maxParticles, r.maxPopups,
+      r.maxTrail, static_cast<unsigned long long>(r.finalHash));
 }
 
 }  // namespace

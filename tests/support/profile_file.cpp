@@ -16,7 +16,8 @@ void WriteProfile(const std::string &path, const std::vector<int32_t> &fields) {
 
 std::vector<int32_t> ReadProfile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   std::vector<int32_t> fields;
   for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
     fields.push_back(int32_t(uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 |

@@ -7,14 +7,14 @@
 #include <vector>
 
 struct ReplayRun {
-  int exitStatus = -1;               // of quilbara-replay; -1 if it did not exit normally
+  int exitStatus = -1;                 // of quilbara-replay; -1 if it did not exit normally
   std::vector<nlohmann::json> frames;  // one object per flipped frame
-  std::string errors;                // what it wrote on stderr
+  std::string errors;                  // what it wrote on stderr
 };
 
 struct ReplayOptions {
-  int frames = 0;       // --frames, 0 for none
-  int opsFrom = -1;     // --ops FROM:TO, -1 for none
+  int frames = 0;    // --frames, 0 for none
+  int opsFrom = -1;  // --ops FROM:TO, -1 for none
   int opsTo = -1;
   std::string home;     // --home, empty for a fresh temporary folder
   bool noHome = false;  // run with HOME unset and no --home

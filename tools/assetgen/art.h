@@ -1,7 +1,7 @@
 // Drawing helpers shared by the generator's pictures (art_menu.cpp,
 // art_sprites.cpp, art_backgrounds.cpp) and its icon (icon.cpp), and the
-// paint entry points that main.cpp calls. Every element is painted in its own coordinates, clipped to
-// its ink rectangle of atlas.h.
+// paint entry points that main.cpp calls. Every element is painted in its own coordinates, clipped
+// to its ink rectangle of atlas.h.
 #pragma once
 
 #include "atlas.h"

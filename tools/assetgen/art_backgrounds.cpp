@@ -85,7 +85,8 @@ void PaintBackground(cairo_surface_t *surface, int which) {
       double d;
       if (look.diagonal)
         d = std::fmin(LineDistance(x + y + 1.0, look.latticeStep),
-                      LineDistance(x - y, look.latticeStep)) / 1.41421356;
+                      LineDistance(x - y, look.latticeStep)) /
+            1.41421356;
       else
         d = std::fmin(LineDistance(x + 0.5, look.latticeStep),
                       LineDistance(y + 0.5, look.latticeStep));

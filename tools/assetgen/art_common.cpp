@@ -22,7 +22,9 @@ Rgb Whiter(Rgb c, double t) {
   return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t};
 }
 
-void SetColour(cairo_t *cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void SetColour(cairo_t *cr, Rgb c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void GlowStroke(cairo_t *cr, Rgb c, double coreWidth, double haloWidth) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -80,7 +82,8 @@ static cairo_text_extents_t FitFont(cairo_t *cr, const char *text, double w, dou
 
 void TextPathCentred(cairo_t *cr, const char *text, double x, double y, double w, double h) {
   const cairo_text_extents_t ext = FitFont(cr, text, w, h);
-  cairo_move_to(cr, x + (w - ext.width) / 2 - ext.x_bearing, y + (h - ext.height) / 2 - ext.y_bearing);
+  cairo_move_to(cr, x + (w - ext.width) / 2 - ext.x_bearing,
+                y + (h - ext.height) / 2 - ext.y_bearing);
   cairo_text_path(cr, text);
 }
 

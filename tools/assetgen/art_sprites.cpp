@@ -22,9 +22,7 @@ static const Rgb kKindColours[12] = {
 // top-left corner; every alien has a solid node covering that spot.
 static const double kPatchX = 21.5, kPatchY = 21.5;
 
-static void Node(cairo_t *cr, double x, double y, double r, Rgb c) {
-  GlowDot(cr, x, y, r, c);
-}
+static void Node(cairo_t *cr, double x, double y, double r, Rgb c) { GlowDot(cr, x, y, r, c); }
 
 static void RegularPolygon(cairo_t *cr, double cx, double cy, double r, int n, double turn) {
   for (int i = 0; i < n; i++) {
@@ -240,9 +238,7 @@ void PaintShipShape(cairo_t *cr, double w, double h, double coreWidth, double ha
   cairo_fill(cr);
 }
 
-static void PaintShip(cairo_t *cr, double w, double h, int) {
-  PaintShipShape(cr, w, h, 1.2, 4.5);
-}
+static void PaintShip(cairo_t *cr, double w, double h, int) { PaintShipShape(cr, w, h, 1.2, 4.5); }
 
 static void PaintTrailPuff(cairo_t *cr, double w, double h, int) {
   cairo_pattern_t *p = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, w / 2);

@@ -30,9 +30,9 @@ struct AtlasRect {
 
 // How an element is stored, for the checks that need to know.
 enum AtlasLayout : unsigned char {
-  kLayoutPlain,      // drawn as stored
-  kLayoutTurned,     // stored on end; the game turns it 90 degrees clockwise on screen
-  kLayoutOpaque,     // a backdrop: every pixel opaque
+  kLayoutPlain,   // drawn as stored
+  kLayoutTurned,  // stored on end; the game turns it 90 degrees clockwise on screen
+  kLayoutOpaque,  // a backdrop: every pixel opaque
 };
 
 struct AtlasElement {

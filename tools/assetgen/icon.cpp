@@ -37,7 +37,8 @@ static void PaintIcon(cairo_t *cr, int size) {
   cairo_stroke(cr);
 
   // The glow under the ship.
-  cairo_pattern_t *glow = cairo_pattern_create_radial(s / 2, s * 0.52, 0, s / 2, s * 0.52, s * 0.46);
+  cairo_pattern_t *glow =
+      cairo_pattern_create_radial(s / 2, s * 0.52, 0, s / 2, s * 0.52, s * 0.46);
   cairo_pattern_add_color_stop_rgba(glow, 0, kShipColour.r, kShipColour.g, kShipColour.b, 0.55);
   cairo_pattern_add_color_stop_rgba(glow, 0.45, 0.2, 0.5, 0.9, 0.22);
   cairo_pattern_add_color_stop_rgba(glow, 1, 0.2, 0.3, 0.8, 0);

@@ -3,8 +3,8 @@
 //   quilbara-assetgen --contact-sheet FILE   writes a PNG of every element, enlarged
 // Both may be given at once. The work runs on a few threads; the output is the
 // same whatever their timing.
-#include "atlas.h"
 #include "art.h"
+#include "atlas.h"
 #include "audio_file.h"
 #include "contact_sheet.h"
 #include "icon.h"
@@ -37,9 +37,15 @@ static void PaintPicture(int pic) {
   const AtlasPictureInfo &info = kAtlasPictures[pic];
   gPictures[pic] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, info.width, info.height);
   switch (pic) {
-    case kPicMenu: PaintMenuPicture(gPictures[pic]); break;
-    case kPicSprites: PaintSpritesPicture(gPictures[pic]); break;
-    default: PaintBackground(gPictures[pic], pic - kPicBackground1); break;
+    case kPicMenu:
+      PaintMenuPicture(gPictures[pic]);
+      break;
+    case kPicSprites:
+      PaintSpritesPicture(gPictures[pic]);
+      break;
+    default:
+      PaintBackground(gPictures[pic], pic - kPicBackground1);
+      break;
   }
 }
 

@@ -41,8 +41,8 @@ void Kick(Loop &loop, int at, float level) {
   }
 }
 
-void NoiseHit(Loop &loop, int at, float level, double decay, double lowCut, double tone,
-              float pan, Prng &rng) {
+void NoiseHit(Loop &loop, int at, float level, double decay, double lowCut, double tone, float pan,
+              Prng &rng) {
   LowPass lp;
   lp.Set(lowCut);
   const int n = (int)(decay * 6 * kSampleRate);
@@ -167,8 +167,8 @@ std::vector<float> MenuMusic() {
     for (int k = 0; k < 3; k++) Pad(loop, barAt, {(double)tones[k] + 12, 16 * stepSec, 0.22f, 0});
     // Bass on the beats.
     for (int beat = 0; beat < 4; beat++)
-      Bass(loop, barAt + beat * 4 * loop.step, {(double)c.root - 12 + (beat == 3 ? 12 : 0),
-                                                stepSec * 3, 0.35f, 0});
+      Bass(loop, barAt + beat * 4 * loop.step,
+           {(double)c.root - 12 + (beat == 3 ? 12 : 0), stepSec * 3, 0.35f, 0});
     // Arpeggio from the fifth bar on, echoing left and right.
     if (bar >= 4)
       for (int s = 0; s < 16; s++) {
@@ -180,7 +180,8 @@ std::vector<float> MenuMusic() {
       }
     // Soft hats from the ninth bar.
     if (bar >= 8)
-      for (int s = 2; s < 16; s += 4) NoiseHit(loop, barAt + s * loop.step, 0.12f, 0.02, 7000, 0, 0.3f, rng);
+      for (int s = 2; s < 16; s += 4)
+        NoiseHit(loop, barAt + s * loop.step, 0.12f, 0.02, 7000, 0, 0.3f, rng);
   }
   return Interleave(loop, 0);
 }
@@ -213,8 +214,7 @@ std::vector<float> GameMusic() {
     for (int s = 0; s < 16; s++) {
       const int at = barAt + s * loop.step;
       NoiseHit(loop, at, s % 2 ? 0.18f : 0.1f, 0.018, 8000, 0, 0.4f, rng);
-      if (!breakdown)
-        Bass(loop, at, {(double)c.root + bassLine[s], stepSec * 0.7, 0.4f, 0});
+      if (!breakdown) Bass(loop, at, {(double)c.root + bassLine[s], stepSec * 0.7, 0.4f, 0});
     }
     {
       const int tones[3] = {c.root + 24, c.root + 24 + c.third, c.root + 24 + c.fifth};
@@ -226,8 +226,8 @@ std::vector<float> GameMusic() {
         // The line is written over a minor chord; its thirds follow the bar's.
         int interval = lead[s];
         if (interval % 12 == 3 || interval % 12 == 4) interval += c.third - 3;
-        Pluck(loop, barAt + s * loop.step, {(double)c.root + 12 + interval + shift, 0, 0.14f,
-                                            s % 2 ? 0.35f : -0.35f}, 0.5);
+        Pluck(loop, barAt + s * loop.step,
+              {(double)c.root + 12 + interval + shift, 0, 0.14f, s % 2 ? 0.35f : -0.35f}, 0.5);
       }
     }
   }

@@ -146,8 +146,8 @@ static std::vector<float> Welcome() {
     ph2 -= std::floor(ph2);
     lp.Set(800 + 6000 * sweep);
     const double env = std::fmin(1.0, t / 0.05) * std::exp(-std::fmax(0.0, t - 0.9) / 0.15);
-    s[i] = lp.Run((float)((Saw(ph1, hz / kSampleRate) + 0.6 * Saw(ph2, hz * 1.5 / kSampleRate)) *
-                          env * 0.4));
+    s[i] = lp.Run(
+        (float)((Saw(ph1, hz / kSampleRate) + 0.6 * Saw(ph2, hz * 1.5 / kSampleRate)) * env * 0.4));
   }
   return s;
 }
@@ -268,8 +268,8 @@ static std::vector<float> ShellHit() {
   for (int p = 0; p < 4; p++)
     for (int i = 0; i < (int)s.size(); i++) {
       const double t = (double)i / kSampleRate;
-      s[i] += (float)(std::sin(kTau * freqs[p] * t) * std::exp(-t / (0.07 / (1 + p * 0.5))) /
-                      (1 + p));
+      s[i] +=
+          (float)(std::sin(kTau * freqs[p] * t) * std::exp(-t / (0.07 / (1 + p * 0.5))) / (1 + p));
     }
   return s;
 }
@@ -318,20 +318,13 @@ struct EffectRecipe {
 };
 
 static const EffectRecipe kRecipes[] = {
-    {kSoundChime, Chime, 0.001, 0.75f},
-    {kSoundMenuMove, MenuTick, 0.0005, 0.6f},
-    {kSoundConfirm, Confirm, 0.0005, 0.7f},
-    {kSoundSlide, Slide, 0.01, 0.7f},
-    {kSoundWelcome, Welcome, 0.005, 0.75f},
-    {kSoundHeroShot, Laser, 0.0005, 0.75f},
-    {kSoundArrival, Arrival, 0.01, 0.6f},
-    {kSoundAlienShot, AlienShot, 0.0005, 0.6f},
-    {kSoundExplosion, Explosion, 0.001, 0.8f},
-    {kSoundBonusAppear, BonusAppear, 0.001, 0.6f},
-    {kSoundPickup, Pickup, 0.001, 0.7f},
-    {kSoundSmartBomb, SmartBomb, 0.002, 0.85f},
-    {kSoundShellHit, ShellHit, 0.0005, 0.6f},
-    {kSoundBackdrop, BackdropShimmer, 0, 0.45f},
+    {kSoundChime, Chime, 0.001, 0.75f},        {kSoundMenuMove, MenuTick, 0.0005, 0.6f},
+    {kSoundConfirm, Confirm, 0.0005, 0.7f},    {kSoundSlide, Slide, 0.01, 0.7f},
+    {kSoundWelcome, Welcome, 0.005, 0.75f},    {kSoundHeroShot, Laser, 0.0005, 0.75f},
+    {kSoundArrival, Arrival, 0.01, 0.6f},      {kSoundAlienShot, AlienShot, 0.0005, 0.6f},
+    {kSoundExplosion, Explosion, 0.001, 0.8f}, {kSoundBonusAppear, BonusAppear, 0.001, 0.6f},
+    {kSoundPickup, Pickup, 0.001, 0.7f},       {kSoundSmartBomb, SmartBomb, 0.002, 0.85f},
+    {kSoundShellHit, ShellHit, 0.0005, 0.6f},  {kSoundBackdrop, BackdropShimmer, 0, 0.45f},
     {kSoundHeroHit, HeroHit, 0.0005, 0.85f},
 };
 

@@ -23,21 +23,34 @@ struct StateField {
   bool isFloat;   // float, else int32_t
 };
 
-#define INT_FIELD(f) {#f, offsetof(GameStateRecord, f), false}
-#define FLOAT_FIELD(f) {#f, offsetof(GameStateRecord, f), true}
+#define INT_FIELD(f) \
+  { #f, offsetof(GameStateRecord, f), false }
+#define FLOAT_FIELD(f) \
+  { #f, offsetof(GameStateRecord, f), true }
 
 static const StateField gameStateFields[] = {
-    INT_FIELD(score),          INT_FIELD(wave),
-    INT_FIELD(lives),          FLOAT_FIELD(waveTimer),
-    INT_FIELD(backdropIndex),  FLOAT_FIELD(heroX),
-    FLOAT_FIELD(heroY),        FLOAT_FIELD(heroAngle),
-    INT_FIELD(heroHeading),    INT_FIELD(heroTargetHeading),
-    FLOAT_FIELD(heroTargetAngle), FLOAT_FIELD(heroVelX),
-    FLOAT_FIELD(heroVelY),     FLOAT_FIELD(shotPower),
-    INT_FIELD(fireDelay),      FLOAT_FIELD(heroSpeed),
-    FLOAT_FIELD(hitFlash),     INT_FIELD(nextShellScore),
-    INT_FIELD(shellScoreStep), INT_FIELD(speedBonusValue),
-    INT_FIELD(spawnOdds),      INT_FIELD(fireOdds),
+    INT_FIELD(score),
+    INT_FIELD(wave),
+    INT_FIELD(lives),
+    FLOAT_FIELD(waveTimer),
+    INT_FIELD(backdropIndex),
+    FLOAT_FIELD(heroX),
+    FLOAT_FIELD(heroY),
+    FLOAT_FIELD(heroAngle),
+    INT_FIELD(heroHeading),
+    INT_FIELD(heroTargetHeading),
+    FLOAT_FIELD(heroTargetAngle),
+    FLOAT_FIELD(heroVelX),
+    FLOAT_FIELD(heroVelY),
+    FLOAT_FIELD(shotPower),
+    INT_FIELD(fireDelay),
+    FLOAT_FIELD(heroSpeed),
+    FLOAT_FIELD(hitFlash),
+    INT_FIELD(nextShellScore),
+    INT_FIELD(shellScoreStep),
+    INT_FIELD(speedBonusValue),
+    INT_FIELD(spawnOdds),
+    INT_FIELD(fireOdds),
     INT_FIELD(kindRow),
 };
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 
 struct HeadlessState {
-  int flips;              // FlipFrame calls so far: the trace's frame number
-  int frameLimit;         // --frames, 0 for none
-  int opsFrom, opsTo;     // frames whose ops are written, -1 for none
-  FILE *trace;            // null when no trace is written
-  bool focused;           // false between `focus lost` and `focus gained`
+  int flips;           // FlipFrame calls so far: the trace's frame number
+  int frameLimit;      // --frames, 0 for none
+  int opsFrom, opsTo;  // frames whose ops are written, -1 for none
+  FILE *trace;         // null when no trace is written
+  bool focused;        // false between `focus lost` and `focus gained`
   bool cursorVisible;
-  uint32_t clockBase;     // clock value at clockBaseFrame; 14 ms a flip after it
+  uint32_t clockBase;  // clock value at clockBaseFrame; 14 ms a flip after it
   int clockBaseFrame;
   void (*stateWriter)(FILE *trace);
 };
@@ -29,7 +29,7 @@ bool ScriptApplyNextFrame();
 bool ScriptTakeKeyUp(int key);
 
 // Trace (trace.cpp).
-bool TraceWritingOps();  // ops of the current frame go to the trace
+bool TraceWritingOps();          // ops of the current frame go to the trace
 void TraceAppendOps(int count);  // drawList.ops[0..count) into this frame's ops
 void TraceNoteSound(const char *clip, const char *action, int volume);
 void TraceWriteFrame(float fade);  // one line for frame headless.flips

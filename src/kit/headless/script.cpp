@@ -28,10 +28,10 @@ enum ScriptKind : uint8_t {
 
 struct ScriptCommand {
   int frame;
-  int line;       // order inside a frame; 0 for the release half of a tap
-  uint8_t kind;   // ScriptKind
-  bool taken;     // already applied out of turn (a release taken by a key wait)
-  int64_t a, b;   // key, or mouse x and y, or clock value
+  int line;      // order inside a frame; 0 for the release half of a tap
+  uint8_t kind;  // ScriptKind
+  bool taken;    // already applied out of turn (a release taken by a key wait)
+  int64_t a, b;  // key, or mouse x and y, or clock value
 };
 
 struct ScriptKeyName {
@@ -40,9 +40,9 @@ struct ScriptKeyName {
 };
 
 static const ScriptKeyName scriptKeys[] = {
-    {"Left", kKeyLeft},   {"Up", kKeyUp},         {"Down", kKeyDown},     {"Right", kKeyRight},
-    {"Space", kKeySpace}, {"Enter", kKeyEnter},   {"LCtrl", kKeyLCtrl},   {"Escape", kKeyEscape},
-    {"P", kKeyP},         {"U", kKeyU},           {"Z", kKeyZ},
+    {"Left", kKeyLeft},   {"Up", kKeyUp},       {"Down", kKeyDown},   {"Right", kKeyRight},
+    {"Space", kKeySpace}, {"Enter", kKeyEnter}, {"LCtrl", kKeyLCtrl}, {"Escape", kKeyEscape},
+    {"P", kKeyP},         {"U", kKeyU},         {"Z", kKeyZ},
 };
 
 // Loaded once before the run; next is the first command not yet due.

@@ -100,8 +100,8 @@ static void AppendOp(std::string *to, const DrawOp &op) {
   to->append("{\"op\":\"");
   to->append(op.kind < 7 ? opNames[op.kind] : "unknown");
   to->push_back('"');
-  bool textured = op.kind == kOpRegion || op.kind == kOpAlpha || op.kind == kOpXform ||
-                  op.kind == kOpWarp;
+  bool textured =
+      op.kind == kOpRegion || op.kind == kOpAlpha || op.kind == kOpXform || op.kind == kOpWarp;
   if (textured) {
     char pic[sizeof op.pic + 1];
     std::memcpy(pic, op.pic, sizeof op.pic);
@@ -121,7 +121,8 @@ static void AppendOp(std::string *to, const DrawOp &op) {
       AppendField(to, "alpha", op.alpha);
     }
     // A plain region is opaque: it has no blend to show.
-    if (op.kind != kOpRegion) to->append(op.blend == kBlendAdd ? ",\"blend\":\"add\"" : ",\"blend\":\"normal\"");
+    if (op.kind != kOpRegion)
+      to->append(op.blend == kBlendAdd ? ",\"blend\":\"add\"" : ",\"blend\":\"normal\"");
     to->append(op.smooth ? ",\"smooth\":true" : ",\"smooth\":false");
     if (op.kind != kOpXform) AppendArray(to, "tint", op.tint, 4);
   } else if (op.kind == kOpFill) {

@@ -14,12 +14,12 @@
 #include "kit/mixer.h"
 
 static SDL_AudioDeviceID audioDevice;  // 0 while closed or when there is none
-static bool audioStarted;    // SdlAudioOpen ran and SdlAudioClose has not
-static bool subsystemUp;     // SDL_INIT_AUDIO succeeded and is owed a quit
-static uint32_t nextRetry;   // wall-clock ms of the next attempt to open a device
-static uint32_t retryWait;   // ms from a failed attempt to the next; doubles each time
-static uint32_t lastSilentMix;  // wall-clock ms up to which the stand-in has mixed
-static uint32_t silentRemainder;  // frames x 1000 left over from the last stand-in mix
+static bool audioStarted;              // SdlAudioOpen ran and SdlAudioClose has not
+static bool subsystemUp;               // SDL_INIT_AUDIO succeeded and is owed a quit
+static uint32_t nextRetry;             // wall-clock ms of the next attempt to open a device
+static uint32_t retryWait;             // ms from a failed attempt to the next; doubles each time
+static uint32_t lastSilentMix;         // wall-clock ms up to which the stand-in has mixed
+static uint32_t silentRemainder;       // frames x 1000 left over from the last stand-in mix
 
 // The stand-in never mixes more than this at once: after a long stall the
 // lost time is let go rather than caught up.

@@ -78,29 +78,29 @@ static GlFramebufferCalls fbCalls;
 // batch sets them.
 struct GlState {
   bool ready;
-  GLuint white;         // 1x1 white texture of fills, lines and the fade
-  GLuint bound;         // texture bound to unit 0
-  int blend;            // DrawBlend in force, -1 unknown
-  bool viewSet;         // the projection and viewport below are in force
+  GLuint white;  // 1x1 white texture of fills, lines and the fade
+  GLuint bound;  // texture bound to unit 0
+  int blend;     // DrawBlend in force, -1 unknown
+  bool viewSet;  // the projection and viewport below are in force
   Viewport view;
   int viewDrawableHeight;
-  bool framebuffers;    // fbCalls are loaded
-  bool offscreenFailed; // the offscreen frame could not be made: draw scaled
-  GLuint frameBuffer;   // the offscreen frame, 0 until a scale above 1 needs it
-  GLuint frameTexture;  // its colour, 480 by 480
-  bool offscreen;       // the frame is being drawn into frameBuffer
+  bool framebuffers;     // fbCalls are loaded
+  bool offscreenFailed;  // the offscreen frame could not be made: draw scaled
+  GLuint frameBuffer;    // the offscreen frame, 0 until a scale above 1 needs it
+  GLuint frameTexture;   // its colour, 480 by 480
+  bool offscreen;        // the frame is being drawn into frameBuffer
 };
 static GlState gl;
 
 // The run of vertices waiting to be drawn and what they share.
 struct Batch {
-  int first;        // index of its first vertex
-  int count;        // vertices in it
+  int first;  // index of its first vertex
+  int count;  // vertices in it
   GLuint texture;
   uint8_t blend;
   uint8_t smooth;
   uint8_t repeat;
-  uint8_t lines;    // GL_LINES, else GL_TRIANGLES
+  uint8_t lines;  // GL_LINES, else GL_TRIANGLES
   // Every draw in the batch looks the same with the other filtering, or
   // with normal blending in place of none: a draw that needs the other one
   // may still join, and the batch takes its state.
@@ -211,9 +211,7 @@ static bool SourceOpaque(GLuint name, const float *src, bool repeat) {
 
 // Whether a unit of the picture is one pixel of what is drawn into: the
 // offscreen frame, or the window at scale 1.
-static bool DrawingUnscaled() {
-  return gl.offscreen || sdlWindow.viewport.size == kPictureSize;
-}
+static bool DrawingUnscaled() { return gl.offscreen || sdlWindow.viewport.size == kPictureSize; }
 
 // A draw that puts each texel on exactly one pixel, centre on centre: an
 // axis-aligned rectangle of whole coordinates at the picture's own size,
@@ -223,8 +221,8 @@ static bool DrawingUnscaled() {
 static bool TexelExact(const DrawOp &op) {
   if (!DrawingUnscaled()) return false;
   const float *d = op.dst, *s = op.src;
-  bool rectangle = d[0] == d[6] && d[2] == d[4] && d[1] == d[3] && d[5] == d[7] &&
-                   s[0] == s[6] && s[2] == s[4] && s[1] == s[3] && s[5] == s[7];
+  bool rectangle = d[0] == d[6] && d[2] == d[4] && d[1] == d[3] && d[5] == d[7] && s[0] == s[6] &&
+                   s[2] == s[4] && s[1] == s[3] && s[5] == s[7];
   if (!rectangle) return false;
   for (int i = 0; i < 8; i++) {
     if (d[i] != std::floor(d[i]) || s[i] != std::floor(s[i])) return false;
@@ -349,8 +347,7 @@ static bool LoadFramebufferCalls() {
   fbCalls.gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(load("glGenFramebuffers"));
   fbCalls.remove = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(load("glDeleteFramebuffers"));
   fbCalls.bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(load("glBindFramebuffer"));
-  fbCalls.attach =
-      reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(load("glFramebufferTexture2D"));
+  fbCalls.attach = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(load("glFramebufferTexture2D"));
   fbCalls.status =
       reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(load("glCheckFramebufferStatus"));
   return fbCalls.gen && fbCalls.remove && fbCalls.bind && fbCalls.attach && fbCalls.status;
@@ -364,13 +361,12 @@ static bool MakeOffscreenFrame() {
   if (gl.offscreenFailed) return false;
   gl.offscreenFailed = true;
   if (!LoadFramebufferCalls()) return false;
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   glGenTextures(1, &gl.frameTexture);
   if (!gl.frameTexture) return false;
   BindTexture(gl.frameTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPictureSize, kPictureSize, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPictureSize, kPictureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
   if (GlTexture *info = NewTextureInfo(gl.frameTexture)) {
     // GL rows run bottom-up, as in a grab; every texel is written each frame.
     info->flipped = 1;
@@ -501,10 +497,8 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     bool small = DestinationArea(op) <= kFlexibleArea;
     bool anySmooth = exact && small, anyBlend = opaque && small;
     bool fits = batch.count > 0 && batch.texture == texture && batch.repeat == repeat &&
-                batch.lines == lines &&
-                (batch.smooth == smooth || anySmooth || batch.anySmooth) &&
-                (batch.blend == blend ||
-                 (anyBlend && batch.blend == kBlendNormal) ||
+                batch.lines == lines && (batch.smooth == smooth || anySmooth || batch.anySmooth) &&
+                (batch.blend == blend || (anyBlend && batch.blend == kBlendNormal) ||
                  (batch.anyBlend && blend == kBlendNormal));
     if (!fits) {
       DrawBatch(batch);
@@ -631,8 +625,7 @@ uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const 
                  name ? name : "", width, height, int(largest));
     return 0;
   }
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   GLuint texture = 0;
   glGenTextures(1, &texture);
   if (texture == 0) return 0;

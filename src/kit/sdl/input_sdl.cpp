@@ -69,9 +69,9 @@ struct ScancodeKey {
   int key;
 };
 static const ScancodeKey kScancodeKeys[] = {
-    {SDL_SCANCODE_LEFT, kKeyLeft},     {SDL_SCANCODE_UP, kKeyUp},
-    {SDL_SCANCODE_DOWN, kKeyDown},     {SDL_SCANCODE_RIGHT, kKeyRight},
-    {SDL_SCANCODE_SPACE, kKeySpace},   {SDL_SCANCODE_RETURN, kKeyEnter},
+    {SDL_SCANCODE_LEFT, kKeyLeft},      {SDL_SCANCODE_UP, kKeyUp},
+    {SDL_SCANCODE_DOWN, kKeyDown},      {SDL_SCANCODE_RIGHT, kKeyRight},
+    {SDL_SCANCODE_SPACE, kKeySpace},    {SDL_SCANCODE_RETURN, kKeyEnter},
     {SDL_SCANCODE_KP_ENTER, kKeyEnter}, {SDL_SCANCODE_LCTRL, kKeyLCtrl},
     {SDL_SCANCODE_ESCAPE, kKeyEscape},
 };

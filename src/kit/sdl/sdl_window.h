@@ -14,13 +14,13 @@ struct SdlWindow {
   bool minimized;         // minimised or hidden
   int drawableWidth;      // the window's size in drawable pixels (above 480 on HiDPI)
   int drawableHeight;
-  float pixelRatio;       // drawable pixels per window coordinate
-  Viewport viewport;      // where the 480 by 480 picture sits in the drawable
-  int windowScale;        // whole scale of the plain window, chosen at Create
-  bool fullscreen;        // desktop fullscreen, toggled by F11 and Alt+Enter
-  int displayIndex;       // display the pacing was chosen for, -1 before
-  int refreshHz;          // its refresh rate, 0 when unknown
-  int swapInterval;       // display frames per flip, 0 when the timer alone paces
+  float pixelRatio;   // drawable pixels per window coordinate
+  Viewport viewport;  // where the 480 by 480 picture sits in the drawable
+  int windowScale;    // whole scale of the plain window, chosen at Create
+  bool fullscreen;    // desktop fullscreen, toggled by F11 and Alt+Enter
+  int displayIndex;   // display the pacing was chosen for, -1 before
+  int refreshHz;      // its refresh rate, 0 when unknown
+  int swapInterval;   // display frames per flip, 0 when the timer alone paces
 };
 
 extern SdlWindow sdlWindow;

@@ -139,9 +139,7 @@ void SdlWindowToggleFullscreen() {
   SdlWindowChoosePacing();
 }
 
-bool SdlWindowInFront() {
-  return sdlWindow.window && sdlWindow.focused && !sdlWindow.minimized;
-}
+bool SdlWindowInFront() { return sdlWindow.window && sdlWindow.focused && !sdlWindow.minimized; }
 
 static bool HasDisplay() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -230,8 +228,8 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   // the system has.
   for (int attempt = 0; attempt < 2 && !sdlWindow.context; attempt++) {
     SetColourAttributes(attempt == 0 && depth == 16);
-    sdlWindow.window = SDL_CreateWindow(name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        width, height, flags);
+    sdlWindow.window = SDL_CreateWindow(name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, flags);
     if (!sdlWindow.window) continue;
     sdlWindow.context = SDL_GL_CreateContext(sdlWindow.window);
     if (!sdlWindow.context) {
@@ -276,8 +274,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
 
 static void SleepUntil(int64_t nanos) {
   timespec t = {time_t(nanos / 1000000000), long(nanos % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {}
 }
 
 // Waits for the mark without burning the core: one sleep to 1.5 ms before
@@ -286,8 +283,7 @@ static void SleepUntil(int64_t nanos) {
 static void WaitUntil(int64_t mark) {
   if (mark - NowNanos() > 1500000) SleepUntil(mark - 1500000);
   if (mark - NowNanos() > 100000) SleepUntil(mark - 100000);
-  while (NowNanos() < mark) {
-  }
+  while (NowNanos() < mark) {}
 }
 
 void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {

@@ -47,7 +47,8 @@ e2e_start_game() {
 # Waits for the game's window and prints its id.
 e2e_find_window() {
   local i id
-  for i in $(seq 100); do
+  # Up to 30 s: a loaded machine (tests running side by side) starts slowly.
+  for i in $(seq 300); do
     id=$(xdotool search --name '^Quilbara$' 2>/dev/null | head -1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1

@@ -14,7 +14,7 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game/random.h"
-#include "kit/draw_list.h"
+#include "kit/internal/draw_list.h"
 
 // 500 arrived aliens, every kind in turn, spread over the field with the
 // spawn's own set-up; 500 shots flying from them toward the ship.

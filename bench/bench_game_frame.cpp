@@ -9,7 +9,7 @@
 #include "common/count_allocations.h"
 #include "common/frame_setup.h"
 #include "game/game_state.h"
-#include "kit/draw_list.h"
+#include "kit/internal/draw_list.h"
 
 static void GameFrame(benchmark::State &state, float hitFlash) {
   BenchOpenKit();

@@ -22,10 +22,10 @@
 #include <cstdlib>
 
 #include "common/frame_setup.h"
-#include "kit/backend.h"
-#include "kit/draw_list.h"
-#include "kit/sdl/gl_renderer.h"
-#include "kit/sdl/sdl_window.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/gl_renderer.h"
+#include "kit/internal/sdl_window.h"
 
 namespace {
 

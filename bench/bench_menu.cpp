@@ -5,8 +5,8 @@
 
 #include "common/count_allocations.h"
 #include "common/frame_setup.h"
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
+#include "kit/internal/draw_list.h"
 #include "shell/entry.h"
 
 static void BM_MenuFrame(benchmark::State &state) {

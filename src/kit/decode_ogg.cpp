@@ -1,5 +1,5 @@
 // Ogg Vorbis samples decoded whole from memory.
-#include "kit/decode_ogg.h"
+#include "kit/internal/decode_ogg.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>

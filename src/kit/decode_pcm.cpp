@@ -1,5 +1,5 @@
 // Shared helpers of the sound loaders: whole-file reads and rate conversion.
-#include "kit/decode_pcm.h"
+#include "kit/internal/decode_pcm.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // Strict RIFF/WAVE reader. Every length read from the file is checked against
 // the bytes that are really there before it is used.
-#include "kit/decode_wav.h"
+#include "kit/internal/decode_wav.h"
 
 #include <cstring>
 

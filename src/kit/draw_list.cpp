@@ -1,7 +1,7 @@
 // The frame's draw list: KGraphic appends, the backend drains it.
-#include "kit/draw_list.h"
+#include "kit/internal/draw_list.h"
 
-#include "kit/backend.h"
+#include "kit/internal/backend.h"
 
 DrawList drawList;
 

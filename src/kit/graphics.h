@@ -24,6 +24,9 @@ class GameWindow {
  public:
   GameWindow();
   ~GameWindow();
+  // Owns the window and its context: a copy would free it a second time.
+  GameWindow(const GameWindow &) = delete;
+  GameWindow &operator=(const GameWindow &) = delete;
 
   // Opens the centred, fixed-size window with an OpenGL context. False when
   // no context could be made; the caller then has nothing to draw on.
@@ -47,6 +50,9 @@ class KGraphic {
  public:
   KGraphic();
   ~KGraphic();
+  // Owns its texture: a copy would free it a second time.
+  KGraphic(const KGraphic &) = delete;
+  KGraphic &operator=(const KGraphic &) = delete;
 
   // Loads a 32-bit TGA. False, and the picture stays empty, when the file is
   // missing or not a picture we can read.

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <utility>
 
-#include "kit/backend.h"
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
-#include "kit/tga.h"
-#include "kit/window_state.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/tga.h"
+#include "kit/internal/window_state.h"
 
 // The colour that tints the next plain, blended and warped draws. Starts
 // white; every transformed draw (even one that draws nothing), fill and line

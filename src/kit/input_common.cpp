@@ -1,6 +1,6 @@
 // Input:: over the shared state, and the message queue.
-#include "kit/backend.h"
-#include "kit/input_state.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/input_state.h"
 
 InputState inputState;
 

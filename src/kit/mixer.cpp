@@ -1,14 +1,14 @@
 // The mixer's clip table and its render. The table's fields are written by
 // the game thread inside the lock hooks and read by the render; the render
 // itself writes only voice positions and the "playing" flags of what ends.
-#include "kit/mixer.h"
+#include "kit/internal/mixer.h"
 
 #include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "kit/music_stream.h"
+#include "kit/internal/music_stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // keeps the ring full. The ring has one producer (the worker, or the game
 // thread before the worker starts) and one consumer (the mixer's render);
 // the two meet only through the ring's two counters.
-#include "kit/music_stream.h"
+#include "kit/internal/music_stream.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>

@@ -1,6 +1,6 @@
-#include "kit/pad_map.h"
+#include "kit/internal/pad_map.h"
 
-#include "kit/input_state.h"
+#include "kit/internal/input_state.h"
 
 // What each pad input holds, and which key press it sends when pressed (and
 // repeats while held). A fires in a game and confirms in the menu.

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <utility>
 
-#include "kit/backend.h"
-#include "kit/decode_ogg.h"
-#include "kit/decode_wav.h"
-#include "kit/mixer.h"
-#include "kit/music_stream.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/decode_ogg.h"
+#include "kit/internal/decode_wav.h"
+#include "kit/internal/mixer.h"
+#include "kit/internal/music_stream.h"
 
 // The global sample percentage, read at every Play. The music percentage
 // lives in the mixer, which applies it to playing streams at once.

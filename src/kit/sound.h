@@ -6,6 +6,9 @@ class SoundClip {
  public:
   SoundClip();
   ~SoundClip();  // stops every voice and the stream
+  // Owns its mixer slot and voices: a copy would free it a second time.
+  SoundClip(const SoundClip &) = delete;
+  SoundClip &operator=(const SoundClip &) = delete;
 
   // ".ogg" anywhere in the path means Ogg Vorbis, anything else WAV. Voices
   // are clamped to 1..9. A failed load leaves a silent clip.

@@ -3,7 +3,9 @@
 // the backend.
 #include "kit/system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "kit/backend.h"
+#include "kit/internal/backend.h"
 
 namespace {
 
@@ -92,6 +94,32 @@ std::string DocumentsFromUserDirs(const char *home) {
   return found;
 }
 
+// Makes a rename in the folder of `path` survive a power cut.
+void SyncFolderOf(const char *path) {
+  std::string folder = path;
+  const size_t slash = folder.rfind('/');
+  if (slash == std::string::npos)
+    folder = ".";
+  else
+    folder.resize(slash == 0 ? 1 : slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Writes, flushes and syncs the bytes to a new file; removes it on failure.
+bool WriteWholeFile(const char *path, const void *bytes, size_t size) {
+  FILE *file = std::fopen(path, "wb");
+  if (!file) return false;
+  bool written = std::fwrite(bytes, 1, size, file) == size;
+  written = std::fflush(file) == 0 && written;
+  written = fsync(fileno(file)) == 0 && written;
+  written = std::fclose(file) == 0 && written;
+  if (!written) std::remove(path);
+  return written;
+}
+
 }  // namespace
 
 namespace SystemTools {
@@ -143,5 +171,16 @@ const char *DocumentsFolder() {
 }
 
 uint32_t Milliseconds() { return BackendMilliseconds(); }
+
+bool SaveFileAtomically(const char *path, const void *bytes, size_t size) {
+  const std::string tempPath = std::string(path) + ".tmp";
+  if (!WriteWholeFile(tempPath.c_str(), bytes, size)) return false;
+  if (std::rename(tempPath.c_str(), path) != 0) {
+    std::remove(tempPath.c_str());
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
+}
 
 }  // namespace SystemTools

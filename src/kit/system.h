@@ -1,6 +1,7 @@
 // The kit's folders and clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace SystemTools {
@@ -13,4 +14,11 @@ const char *MakeFilePath(const char *path);
 // followed by "\".
 const char *DocumentsFolder();
 uint32_t Milliseconds();
+
+// Writes `size` bytes as the whole new content of the file at `path` so that
+// a save cut short at any point leaves the old file or the new one, never a
+// mix: a temporary file beside it (the path followed by ".tmp"), flushed and
+// synced, then renamed over it and the folder synced. False when any step
+// failed; the old file is then as it was and the temporary file gone.
+bool SaveFileAtomically(const char *path, const void *bytes, size_t size);
 }  // namespace SystemTools

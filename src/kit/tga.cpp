@@ -1,6 +1,6 @@
 // Strict TGA reader: every read is checked against the end of the data, and
 // the output is sized only after the header has been proved sane.
-#include "kit/tga.h"
+#include "kit/internal/tga.h"
 
 #include <sys/stat.h>
 

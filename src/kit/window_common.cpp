@@ -1,6 +1,6 @@
 // The window state both backends share: GameWindow lives in the backend, the
 // pictures and the flip read this.
-#include "kit/window_state.h"
+#include "kit/internal/window_state.h"
 
 // Fade starts at 1 (the frame shown as drawn); nothing else is set until
 // GameWindow::Create.

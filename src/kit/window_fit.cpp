@@ -1,4 +1,4 @@
-#include "kit/window_fit.h"
+#include "kit/internal/window_fit.h"
 
 // The game never runs faster than one frame per 14 ms.
 static constexpr int kMinFrameMicros = 14000;

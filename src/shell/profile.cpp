@@ -1,11 +1,7 @@
 // The profile file and the high-score table.
 #include "shell/profile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 
 #include "game/game_state.h"
 #include "kit/sound.h"
@@ -90,52 +86,12 @@ void ProfileLoadFrom(const char *path) {
   SetGlobalVolumes(MusicLevel * 10, SoundLevel * 10);
 }
 
-bool ProfileWriteFile(const char *path, const Profile &record) {
-  uint8_t bytes[kProfileBytes];
-  ProfileEncode(record, bytes);
-  FILE *file = std::fopen(path, "wb");
-  if (!file) return false;
-  bool written = std::fwrite(bytes, 1, kProfileBytes, file) == kProfileBytes;
-  written = std::fflush(file) == 0 && written;
-  written = fsync(fileno(file)) == 0 && written;
-  written = std::fclose(file) == 0 && written;
-  if (!written) std::remove(path);
-  return written;
-}
-
-// Makes the rename itself survive a power cut.
-static void SyncFolderOf(const char *path) {
-  char folder[300];
-  std::snprintf(folder, sizeof folder, "%s", path);
-  char *slash = std::strrchr(folder, '/');
-  if (!slash) {
-    std::snprintf(folder, sizeof folder, ".");
-  } else if (slash == folder) {
-    folder[1] = '\0';
-  } else {
-    *slash = '\0';
-  }
-  int fd = open(folder, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-bool ProfileReplaceFile(const char *tempPath, const char *path) {
-  if (std::rename(tempPath, path) != 0) {
-    std::remove(tempPath);
-    return false;
-  }
-  SyncFolderOf(path);
-  return true;
-}
-
 bool ProfileSaveTo(const char *path) {
   profile.soundLevel = SoundLevel;
   profile.musicLevel = MusicLevel;
-  char tempPath[320];
-  std::snprintf(tempPath, sizeof tempPath, "%s.tmp", path);
-  return ProfileWriteFile(tempPath, profile) && ProfileReplaceFile(tempPath, path);
+  uint8_t bytes[kProfileBytes];
+  ProfileEncode(profile, bytes);
+  return SystemTools::SaveFileAtomically(path, bytes, sizeof bytes);
 }
 
 void ProfileLoad() { ProfileLoadFrom(ProfilePath()); }

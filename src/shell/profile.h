@@ -36,16 +36,9 @@ void ProfileDecode(const uint8_t bytes[kProfileBytes], Profile *record);
 
 // ProfileLoad and ProfileSave on a given file. The load starts from the
 // built-in record, takes the bytes the file has and sets the live levels and
-// the kit's volumes. The save copies the live levels into the record, writes
-// it beside the file and then swaps it in, so an interrupted save never
-// leaves a broken profile; false when any step failed (the old file is then
-// as it was).
+// the kit's volumes. The save copies the live levels into the record and
+// writes it with SystemTools::SaveFileAtomically, so an interrupted save never
+// leaves a broken profile; false when it failed (the old file is then as it
+// was).
 void ProfileLoadFrom(const char *path);
 bool ProfileSaveTo(const char *path);
-
-// The two steps of a save. ProfileWriteFile writes, flushes and syncs the
-// record to a new file (removed again on failure); ProfileReplaceFile renames
-// it over the old one and syncs the folder (removing it if the rename fails).
-// The temporary file is the profile's path followed by ".tmp".
-bool ProfileWriteFile(const char *path, const Profile &record);
-bool ProfileReplaceFile(const char *tempPath, const char *path);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "../../tools/assetgen/atlas.h"
-#include "kit/tga.h"
+#include "kit/internal/tga.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The sounds of data/audio, read back through the kit's own loaders.
 #include "../../tools/assetgen/sound_list.h"
-#include "kit/decode_ogg.h"
-#include "kit/decode_wav.h"
+#include "kit/internal/decode_ogg.h"
+#include "kit/internal/decode_wav.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

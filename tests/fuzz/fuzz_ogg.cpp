@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kit/decode_ogg.h"
+#include "kit/internal/decode_ogg.h"
 
 // libvorbisfile 1.3.7 loses a few bytes when it refuses some damaged files;
 // that is the library's, not ours, and must not stop the run.

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "game/game_state.h"
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
+#include "kit/internal/draw_list.h"
 #include "shell/highscore_panel.h"
 #include "shell/profile.h"
 

@@ -2,7 +2,7 @@
 // must have the size it claims.
 #include <cstdlib>
 
-#include "kit/tga.h"
+#include "kit/internal/tga.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TgaImage image;

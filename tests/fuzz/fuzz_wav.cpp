@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kit/decode_wav.h"
+#include "kit/internal/decode_wav.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   PcmSound sound;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kit/decode_ogg.h"
-#include "kit/decode_wav.h"
+#include "kit/internal/decode_ogg.h"
+#include "kit/internal/decode_wav.h"
 #include "kit/sound_fixtures.h"
 #include "support/test_support.h"
 

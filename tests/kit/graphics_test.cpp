@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
 #include "kit/headless/headless.h"
-#include "kit/window_state.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/window_state.h"
 #include "support/test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "kit/mixer.h"
+#include "kit/internal/mixer.h"
 #include "kit/sound_fixtures.h"
 
 namespace {

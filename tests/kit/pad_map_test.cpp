@@ -1,10 +1,10 @@
-#include "kit/pad_map.h"
+#include "kit/internal/pad_map.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "kit/input_state.h"
+#include "kit/internal/input_state.h"
 
 static std::vector<int> DrainPresses() {
   std::vector<int> keys;

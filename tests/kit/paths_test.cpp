@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "kit/backend.h"
+#include "kit/internal/backend.h"
 #include "kit/system.h"
 #include "support/test_support.h"
 

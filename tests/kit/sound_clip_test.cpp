@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "kit/decode_ogg.h"
-#include "kit/mixer.h"
+#include "kit/internal/decode_ogg.h"
+#include "kit/internal/mixer.h"
 #include "kit/sound.h"
 #include "kit/sound_fixtures.h"
 #include "support/test_support.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "kit/mixer.h"
+#include "kit/internal/mixer.h"
 #include "kit/sound.h"
 
 // A PCM WAV file; `samples` interleaved, written as 8-bit when bits is 8

@@ -1,4 +1,4 @@
-#include "kit/tga.h"
+#include "kit/internal/tga.h"
 
 #include <gtest/gtest.h>
 

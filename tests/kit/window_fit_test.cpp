@@ -1,4 +1,4 @@
-#include "kit/window_fit.h"
+#include "kit/internal/window_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/decode_ogg.h"
+#include "kit/internal/decode_ogg.h"
 #include "support/replay.h"
 #include "support/test_support.h"
 

@@ -15,7 +15,7 @@
 #include "kit/graphics.h"
 #include "kit/headless/headless.h"
 #include "kit/input.h"
-#include "kit/input_state.h"
+#include "kit/internal/input_state.h"
 #include "kit/system.h"
 #include "support/replay.h"
 #include "support/test_support.h"

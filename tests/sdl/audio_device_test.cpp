@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "kit/decode_pcm.h"
-#include "kit/mixer.h"
-#include "kit/sdl/audio_sdl.h"
+#include "kit/internal/audio_sdl.h"
+#include "kit/internal/decode_pcm.h"
+#include "kit/internal/mixer.h"
 #include "sdl/sdl_fixture.h"
 
 namespace {

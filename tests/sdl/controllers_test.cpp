@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "kit/input.h"
-#include "kit/input_state.h"
-#include "kit/pad_map.h"
-#include "kit/sdl/sdl_window.h"
-#include "kit/window_state.h"
+#include "kit/internal/input_state.h"
+#include "kit/internal/pad_map.h"
+#include "kit/internal/sdl_window.h"
+#include "kit/internal/window_state.h"
 #include "sdl/sdl_fixture.h"
 
 namespace {

@@ -10,12 +10,12 @@
 
 #include <vector>
 
-#include "kit/backend.h"
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
-#include "kit/sdl/gl_renderer.h"
-#include "kit/sdl/sdl_window.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/gl_renderer.h"
+#include "kit/internal/sdl_window.h"
 #include "sdl/sdl_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "kit/backend.h"
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
 #include "kit/system.h"
 #include "shell/highscore_panel.h"
 #include "shell/menu.h"

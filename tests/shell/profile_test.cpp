@@ -176,28 +176,21 @@ TEST_F(ProfileFile, FailedSaveLeavesTheOldFile) {
 }
 
 TEST_F(ProfileFile, FailedRenameRemovesTheTemporaryFile) {
-  // The profile's name is taken by a folder that is not empty.
+  // The profile's name is taken by a folder that is not empty: the temporary
+  // file is written, the rename fails.
   std::filesystem::create_directories(path + "/inside");
-  std::string temp = path + ".tmp";
-  ASSERT_TRUE(ProfileWriteFile(temp.c_str(), kBuiltInProfile));
-  EXPECT_FALSE(ProfileReplaceFile(temp.c_str(), path.c_str()));
-  EXPECT_FALSE(std::filesystem::exists(temp));
+  EXPECT_FALSE(ProfileSaveTo(path.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
   EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
 }
 
-TEST_F(ProfileFile, SaveInterruptedAfterTheTemporaryFileKeepsTheOldProfile) {
+TEST_F(ProfileFile, StaleTemporaryFileOfAnInterruptedSaveIsReplaced) {
   const Bytes old = FileBytes(kCustom);
   WriteFile(path, old);
-  ProfileLoadFrom(path.c_str());
-  SoundLevel = 2;
-  profile.scores[0] = 123456;
-
-  // The first step of a save, then the program stops.
-  std::string temp = path + ".tmp";
-  profile.soundLevel = SoundLevel;
-  ASSERT_TRUE(ProfileWriteFile(temp.c_str(), profile));
-  EXPECT_EQ(ReadFile(temp).size(), 56u);
-  EXPECT_EQ(ReadFile(path), old);
+  // A save that stopped after writing its temporary file, with other values.
+  std::vector<int32_t> unsaved = kCustom;
+  unsaved[2] = 123456;
+  WriteFile(path + ".tmp", FileBytes(unsaved));
 
   // The next run loads the old profile, and its save goes over the stale
   // temporary file.
@@ -208,7 +201,7 @@ TEST_F(ProfileFile, SaveInterruptedAfterTheTemporaryFileKeepsTheOldProfile) {
   std::vector<int32_t> expected = kCustom;
   expected[1] = 5;
   EXPECT_EQ(ReadFile(path), FileBytes(expected));
-  EXPECT_FALSE(std::filesystem::exists(temp));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST(ProfilePath, IsQuilbarPrfInTheDocumentsFolderWithUnixSeparators) {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "kit/backend.h"
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
 #include "kit/system.h"
 #include "shell/menu.h"
 #include "shell/title_ripple.h"

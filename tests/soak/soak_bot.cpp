@@ -21,7 +21,7 @@
 #include "kit/graphics.h"
 #include "kit/headless/headless.h"
 #include "kit/input.h"
-#include "kit/input_state.h"
+#include "kit/internal/input_state.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 #include "shell/profile.h"

@@ -18,7 +18,7 @@
 #include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/headless/headless.h"
-#include "kit/input_state.h"
+#include "kit/internal/input_state.h"
 #include "kit/system.h"
 #include "shell/entry.h"
 #include "shell/sound_bank.h"

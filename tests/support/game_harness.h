@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/draw_list.h"
+#include "kit/internal/draw_list.h"
 
 class GameWindow;
 class KGraphic;

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kit/backend.h"
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
 #include "kit/headless/headless.h"
-#include "kit/headless/headless_state.h"
-#include "kit/input_state.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/headless_state.h"
+#include "kit/internal/input_state.h"
 
 HeadlessState headless = {0, 0, -1, -1, nullptr, true, true, 1000, 0, nullptr};
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "kit/headless/headless.h"
-#include "kit/headless/headless_state.h"
-#include "kit/input_state.h"
-#include "kit/window_state.h"
+#include "kit/internal/headless_state.h"
+#include "kit/internal/input_state.h"
+#include "kit/internal/window_state.h"
 
 enum ScriptKind : uint8_t {
   kCmdKeyDown,

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/draw_list.h"
 #include "kit/headless/headless.h"
-#include "kit/headless/headless_state.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/headless_state.h"
 
 struct TraceSound {
   char clip[32];

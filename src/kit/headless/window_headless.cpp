@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "kit/backend.h"
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
 #include "kit/headless/headless.h"
-#include "kit/headless/headless_state.h"
-#include "kit/input_state.h"
-#include "kit/mixer.h"
-#include "kit/window_state.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/headless_state.h"
+#include "kit/internal/input_state.h"
+#include "kit/internal/mixer.h"
+#include "kit/internal/window_state.h"
 
 // A program that keeps flipping this long after --frames asked it to close
 // is stuck; the run ends rather than hang a test.

@@ -6,6 +6,8 @@
 // appears takes over the mix where it is. Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include <SDL.h>
 
 #include <cstdint>

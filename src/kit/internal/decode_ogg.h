@@ -4,7 +4,9 @@
 // target. Streamed music has its own reader in music_stream.cpp.
 #pragma once
 
-#include "kit/decode_pcm.h"
+#include "kit/internal/kit_only.h"
+
+#include "kit/internal/decode_pcm.h"
 
 // Decodes a whole Ogg Vorbis file held in memory. On failure `out` is empty.
 bool OggDecode(const uint8_t *data, size_t size, PcmSound *out);

@@ -3,6 +3,8 @@
 // it to the mixer's rate, and the asset tests inspect it.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>

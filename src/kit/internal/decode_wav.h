@@ -3,7 +3,9 @@
 // SoundClip::LoadSample, the asset tests and the fuzz target.
 #pragma once
 
-#include "kit/decode_pcm.h"
+#include "kit/internal/kit_only.h"
+
+#include "kit/internal/decode_pcm.h"
 
 // Decodes a whole WAV file held in memory. On failure `out` is left empty.
 bool WavDecode(const uint8_t *data, size_t size, PcmSound *out);

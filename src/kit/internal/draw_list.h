@@ -3,6 +3,8 @@
 // draws, the headless backend writes it to the trace. Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include <cstdint>
 
 enum DrawOpKind : uint8_t {

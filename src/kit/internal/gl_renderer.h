@@ -4,7 +4,9 @@
 // its counters. Kit-internal.
 #pragma once
 
-#include "kit/draw_list.h"
+#include "kit/internal/kit_only.h"
+
+#include "kit/internal/draw_list.h"
 
 struct GlRendererStats {
   int drawCalls;           // GL draw calls since the frame began

@@ -1,6 +1,8 @@
 // State shared by the headless backend's files. Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include <cstdint>
 #include <cstdio>
 

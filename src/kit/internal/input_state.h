@@ -3,6 +3,8 @@
 // Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include "kit/graphics.h"
 #include "kit/input.h"
 

@@ -12,9 +12,11 @@
 // Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include <cstdint>
 
-#include "kit/decode_pcm.h"
+#include "kit/internal/decode_pcm.h"
 
 constexpr int kMixerRate = 44100;
 constexpr int kMixerClipCount = 64;

@@ -6,6 +6,8 @@
 // Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include <cstdint>
 
 constexpr int kMusicStreamCount = 4;

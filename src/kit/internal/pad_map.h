@@ -5,6 +5,8 @@
 // held keys and key presses. Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include <cstdint>
 
 #include "kit/input.h"

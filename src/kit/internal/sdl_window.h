@@ -3,9 +3,11 @@
 // Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include <SDL.h>
 
-#include "kit/window_fit.h"
+#include "kit/internal/window_fit.h"
 
 struct SdlWindow {
   SDL_Window *window;     // null until GameWindow::Create, and after ~GameWindow

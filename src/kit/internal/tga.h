@@ -4,6 +4,8 @@
 // KGraphic::LoadPicture calls it; the asset tests read back their files with it.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>

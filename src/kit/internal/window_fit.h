@@ -4,6 +4,8 @@
 // rate. Platform-free, so the SDL backend's choices can be tested. Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 constexpr int kPictureSize = 480;
 
 // Largest whole scale whose window fits the usable desktop area and whose

@@ -1,6 +1,8 @@
 // Window state shared by the platform-free kit and its backend. Kit-internal.
 #pragma once
 
+#include "kit/internal/kit_only.h"
+
 #include "kit/graphics.h"
 
 struct WindowState {

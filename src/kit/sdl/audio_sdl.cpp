@@ -7,11 +7,11 @@
 // clock, so sounds and music run their course silently and a device that
 // appears later simply carries on from there. The wall clock here paces the
 // device's stand-in only, never the game.
-#include "kit/sdl/audio_sdl.h"
+#include "kit/internal/audio_sdl.h"
 
 #include <SDL.h>
 
-#include "kit/mixer.h"
+#include "kit/internal/mixer.h"
 
 static SDL_AudioDeviceID audioDevice;  // 0 while closed or when there is none
 static bool audioStarted;              // SdlAudioOpen ran and SdlAudioClose has not

@@ -9,7 +9,7 @@
 // drawn at 480 by 480 into an offscreen framebuffer and shown scaled with
 // nearest sampling at the flip, so every pixel of the game becomes a crisp
 // block and smoothed pictures look as they do at scale 1.
-#include "kit/sdl/gl_renderer.h"
+#include "kit/internal/gl_renderer.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "kit/backend.h"
 #include "kit/graphics.h"
-#include "kit/sdl/sdl_window.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/sdl_window.h"
 
 GlRendererStats glRendererStats;
 

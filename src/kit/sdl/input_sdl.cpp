@@ -11,13 +11,13 @@
 // (fullscreen) and never reach the game.
 #include <SDL.h>
 
-#include "kit/backend.h"
-#include "kit/input_state.h"
-#include "kit/pad_map.h"
-#include "kit/sdl/audio_sdl.h"
-#include "kit/sdl/gl_renderer.h"
-#include "kit/sdl/sdl_window.h"
-#include "kit/window_state.h"
+#include "kit/internal/audio_sdl.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/gl_renderer.h"
+#include "kit/internal/input_state.h"
+#include "kit/internal/pad_map.h"
+#include "kit/internal/sdl_window.h"
+#include "kit/internal/window_state.h"
 
 // The mouse moved since the last motion message went out.
 static bool motionWaiting;

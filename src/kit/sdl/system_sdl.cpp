@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kit/backend.h"
+#include "kit/internal/backend.h"
 
 // Only the replay trace records what the kit was asked to play.
 void BackendNoteSound(const char *, const char *, int) {}

@@ -19,15 +19,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kit/backend.h"
-#include "kit/draw_list.h"
 #include "kit/graphics.h"
-#include "kit/input_state.h"
-#include "kit/pad_map.h"
-#include "kit/sdl/audio_sdl.h"
-#include "kit/sdl/gl_renderer.h"
-#include "kit/sdl/sdl_window.h"
-#include "kit/window_state.h"
+#include "kit/internal/audio_sdl.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/gl_renderer.h"
+#include "kit/internal/input_state.h"
+#include "kit/internal/pad_map.h"
+#include "kit/internal/sdl_window.h"
+#include "kit/internal/window_state.h"
 
 SdlWindow sdlWindow;
 

@@ -12,6 +12,7 @@
 #include "effects/shot_hits.h"
 #include "game/bonus.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
@@ -54,8 +55,8 @@ void AlienArrivalStep(Alien &alien) {
 }
 
 void AlienContactTest(Alien &alien) {
-  const float dx = alien.x + alien.width / 2.0f - (GameState.heroX + 15.0f);
-  const float dy = alien.y + alien.height / 2.0f - (GameState.heroY + 15.0f);
+  const float dx = alien.x + alien.width / 2.0f - (GameState.heroX + kShipTargetOffset);
+  const float dy = alien.y + alien.height / 2.0f - (GameState.heroY + kShipTargetOffset);
   const double distance = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
   if (alien.hitRadius + 8.0 < distance) return;
 

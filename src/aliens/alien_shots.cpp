@@ -7,8 +7,10 @@
 
 #include "aliens/alien.h"
 #include "aliens/behaviours.h"
+#include "game/atlas.h"
 #include "game/bonus.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
@@ -16,23 +18,13 @@
 
 AlienShot AlienShotPool[kAlienShotPoolSize];
 
-struct ShotLook {
-  float x1, y1, x2, y2;  // 12 by 12 sprite in the sprites picture
-};
-
-static const ShotLook kShotLooks[3] = {
-    {315, 269, 327, 281},
-    {315, 289, 327, 301},
-    {315, 309, 327, 321},
-};
-
 void AlienFire(const Alien &alien) {
   if (GameState.lives <= 0) return;
 
   const float centreX = alien.x + alien.width / 2.0f;
   const float centreY = alien.y + alien.height / 2.0f;
-  const float heroCentreX = GameState.heroX + 15.0f;
-  const float heroCentreY = GameState.heroY + 15.0f;
+  const float heroCentreX = GameState.heroX + kShipTargetOffset;
+  const float heroCentreY = GameState.heroY + kShipTargetOffset;
   // HeadingAngle points from the ship to the alien; half a turn aims it back.
   const float theta = HeadingAngle(centreX - heroCentreX, centreY - heroCentreY);
   const float phi = static_cast<float>(theta + 3.14);
@@ -55,15 +47,6 @@ void AlienFire(const Alien &alien) {
   if (soundBank.alienShot) soundBank.alienShot->Play();
 }
 
-struct HeroBox {
-  float x1, y1, x2, y2;
-};
-
-static HeroBox HeroHitBox() {
-  return {GameState.heroX + 10.0f, GameState.heroY + 8.0f, GameState.heroX + 25.0f,
-          GameState.heroY + 23.0f};
-}
-
 // A hit frees the shot, flashes the ship, pushes it 4 pixels along the shot's
 // path and takes a life.
 static void ShotHitsHero(AlienShot &shot) {
@@ -77,7 +60,7 @@ static void ShotHitsHero(AlienShot &shot) {
 }
 
 void AlienShotsUpdate(KGraphic *picture) {
-  HeroBox box = HeroHitBox();
+  FieldBox box = ShipHitBoxAt(GameState.heroX, GameState.heroY);
   picture->SetAlphaBlend(false);
 
   for (AlienShot &shot : AlienShotPool) {
@@ -86,16 +69,16 @@ void AlienShotsUpdate(KGraphic *picture) {
     if (GameState.lives > 0 && RectsOverlap(box.x1, box.y1, box.x2, box.y2, shot.x, shot.y,
                                             shot.x + 11.0f, shot.y + 11.0f)) {
       ShotHitsHero(shot);
-      box = HeroHitBox();  // the next shot meets the pushed ship
+      box = ShipHitBoxAt(GameState.heroX, GameState.heroY);  // the next shot meets the pushed ship
       continue;
     }
 
     shot.x += shot.vx;
     shot.y += shot.vy;
     // Freed past a border, but still drawn this one last time.
-    if (shot.x > 480.0f || shot.y > 480.0f || shot.x < -10.0f || shot.y < -10.0f) shot.active = 0;
+    if (PastFieldEdge(shot.x, shot.y)) shot.active = 0;
 
-    const ShotLook &look = kShotLooks[shot.look];
+    const SpriteRect &look = Sprite(kAlienShot0 + shot.look);
     picture->DrawRegionAlpha(look.x1, look.y1, look.x2, look.y2,
                              static_cast<short>(static_cast<int>(shot.x)),
                              static_cast<short>(static_cast<int>(shot.y)), false, false);

@@ -8,6 +8,7 @@
 
 #include "aliens/alien_shots.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/random.h"
 
 DPoint BezierPoint(double t, DPoint start, DPoint control, DPoint end) {
@@ -53,8 +54,9 @@ static void ChaserMove(Alien &alien, const StepStart &start) {
 }
 
 static void DrifterMove(Alien &alien, const StepStart &start) {
-  if (start.oldX < -10.0f || 490.0f - alien.width < start.oldX) alien.vx = -alien.vx;
-  if (start.oldY < -10.0f || 490.0f - alien.height < start.oldY) alien.vy = -alien.vy;
+  constexpr float kFar = kFieldSize + kFieldMargin;
+  if (start.oldX < -kFieldMargin || kFar - alien.width < start.oldX) alien.vx = -alien.vx;
+  if (start.oldY < -kFieldMargin || kFar - alien.height < start.oldY) alien.vy = -alien.vy;
   alien.x += alien.vx;
   alien.y += alien.vy;
 }
@@ -103,7 +105,7 @@ static void DasherMove(Alien &alien, const StepStart &) {
 // hopper chasing a ship at the border never hops out of the field.
 static float ClampHop(float value) {
   if (value < 0.0f) return 0.0f;
-  if (value > 450.0f) return 450.0f;
+  if (value > kAlienMaxPosition) return kAlienMaxPosition;
   return value;
 }
 
@@ -166,7 +168,8 @@ static float RandomNearHero(float heroCoordinate) {
   return heroCoordinate + static_cast<float>(Random() % 40 - 20);
 }
 
-static const DPoint kSwoopCorners[4] = {{0, 0}, {450, 0}, {450, 450}, {0, 450}};
+static const DPoint kSwoopCorners[4] = {
+    {0, 0}, {kAlienMaxPosition, 0}, {kAlienMaxPosition, kAlienMaxPosition}, {0, kAlienMaxPosition}};
 
 static void SwooperMove(Alien &alien, const StepStart &start) {
   FlyCurve(alien, start);

@@ -5,7 +5,9 @@
 
 #include "aliens/alien.h"
 #include "aliens/behaviours.h"
+#include "game/atlas.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/random.h"
 #include "kit/sound.h"
 #include "shell/sound_bank.h"
@@ -30,9 +32,9 @@ enum SpawnSetup : uint8_t {
   kSetupEarlyStep = 8,   // one behaviour step while still warping in
 };
 
+// The sprite of kind k is kAlien0 + k.
 struct AlienKindLooks {
-  float srcX1, srcY1, srcX2, srcY2;  // sprite in the sprites picture
-  float arrivalOffset;               // both arrival offsets
+  float arrivalOffset;  // both arrival offsets
   uint8_t spins;
   bool doubleSpin;
   float energy;
@@ -41,18 +43,18 @@ struct AlienKindLooks {
 };
 
 static const AlienKindLooks kKindLooks[12] = {
-    {0, 0, 77, 74, 40, 1, false, 7, 100, 0},
-    {0, 83, 77, 161, 40, 1, false, 15, 150, kSetupDrift},
-    {0, 166, 77, 243, 40, 1, true, 25, 200, 0},
-    {182, 0, 228, 47, 20, 1, true, 1, 10, kSetupFirstHop},
-    {182, 83, 228, 130, 20, 1, true, 3, 20, kSetupFirstHop},
-    {182, 166, 228, 213, 20, 1, true, 6, 50, kSetupFirstHop},
-    {228, 0, 274, 46, 20, 0, false, 2, 20, 0},
-    {228, 83, 274, 129, 20, 0, false, 4, 50, kSetupCurveAgain},
-    {228, 166, 274, 212, 20, 0, false, 6, 100, 0},
-    {274, 1, 307, 36, 20, 0, false, 2, 50, kSetupCurveAgain | kSetupEarlyStep},
-    {274, 1, 307, 36, 20, 0, false, 4, 75, kSetupCurveAgain | kSetupEarlyStep},
-    {274, 167, 307, 202, 20, 0, false, 6, 100, kSetupCurveAgain | kSetupEarlyStep},
+    {40, 1, false, 7, 100, 0},
+    {40, 1, false, 15, 150, kSetupDrift},
+    {40, 1, true, 25, 200, 0},
+    {20, 1, true, 1, 10, kSetupFirstHop},
+    {20, 1, true, 3, 20, kSetupFirstHop},
+    {20, 1, true, 6, 50, kSetupFirstHop},
+    {20, 0, false, 2, 20, 0},
+    {20, 0, false, 4, 50, kSetupCurveAgain},
+    {20, 0, false, 6, 100, 0},
+    {20, 0, false, 2, 50, kSetupCurveAgain | kSetupEarlyStep},
+    {20, 0, false, 4, 75, kSetupCurveAgain | kSetupEarlyStep},
+    {20, 0, false, 6, 100, kSetupCurveAgain | kSetupEarlyStep},
 };
 
 static float RandomFieldCoordinate() { return static_cast<float>(Random() % 400 + 40); }
@@ -69,7 +71,7 @@ static void DrawFirstCurve(Alien &alien) {
 
 static float ClampToField(float value) {
   if (value < 0.0f) return 0.0f;
-  if (value > 450.0f) return 450.0f;
+  if (value > kAlienMaxPosition) return kAlienMaxPosition;
   return value;
 }
 
@@ -102,10 +104,11 @@ void AlienSpawn(Alien &alien) {
   }
 
   const AlienKindLooks &looks = kKindLooks[alien.kind];
-  alien.srcX1 = looks.srcX1;
-  alien.srcY1 = looks.srcY1;
-  alien.srcX2 = looks.srcX2;
-  alien.srcY2 = looks.srcY2;
+  const SpriteRect &sprite = Sprite(kAlien0 + alien.kind);
+  alien.srcX1 = sprite.x1;
+  alien.srcY1 = sprite.y1;
+  alien.srcX2 = sprite.x2;
+  alien.srcY2 = sprite.y2;
   alien.width = alien.srcX2 - alien.srcX1;
   alien.height = alien.srcY2 - alien.srcY1;
   alien.arrivalOffsetX = looks.arrivalOffset;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "aliens/alien.h"
+#include "game/geometry.h"
 #include "game/random.h"
 #include "kit/graphics.h"
 
@@ -51,7 +52,7 @@ void ParticlesUpdate(KGraphic *picture) {
     chip.y += chip.vy;
     // Off the right or bottom edge it goes at once; on the left and top it
     // lives on until it is 10 pixels out.
-    if (chip.x > 480 || chip.y > 480 || chip.x < -10 || chip.y < -10) chip.life = 0;
+    if (PastFieldEdge(chip.x, chip.y)) chip.life = 0;
     // A chip at life 0 is still passed on; the kit draws nothing at alpha 0.
     picture->DrawRegionTransformed(chip.srcX1, chip.srcY1, chip.srcX2, chip.srcY2,
                                    static_cast<short>(chip.x), static_cast<short>(chip.y), 0, 1,

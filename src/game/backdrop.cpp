@@ -8,6 +8,7 @@
 
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
@@ -50,8 +51,8 @@ static void BackdropPointStep(BackdropPoint &p, float lightX, float lightY) {
 }
 
 void BackdropUpdate() {
-  const float lightX = GameState.heroX + 16.0f;
-  const float lightY = GameState.heroY + 16.0f;
+  const float lightX = GameState.heroX + kShipMiddleOffset;
+  const float lightY = GameState.heroY + kShipMiddleOffset;
   if (GameState.hitFlash > 0.0f) GameState.hitFlash -= 0.1f;
 
   for (auto &row : BackdropGrid) {

@@ -7,7 +7,9 @@
 
 #include "effects/popups.h"
 #include "effects/shot_hits.h"
+#include "game/atlas.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/hero_shots.h"
 #include "game/random.h"
 #include "kit/graphics.h"
@@ -21,15 +23,15 @@ Bonus BonusPool[kBonusPoolSize];
 int32_t lifeBonusValue = 50;
 
 struct BonusKindInfo {
-  float x1, y1, x2, y2;  // sprite in the sprites picture, 21 by 19
-  int32_t labelPopup;    // mark shown when collecting it raises something
+  int32_t sprite;      // AtlasId, 21 by 19
+  int32_t labelPopup;  // mark shown when collecting it raises something
 };
 
 static const BonusKindInfo BonusKindTable[4] = {
-    {221, 238, 242, 257, -1},  // power
-    {250, 238, 271, 257, -2},  // speed
-    {279, 238, 300, 257, -3},  // extra life
-    {308, 238, 329, 257, -4},  // smart bomb
+    {kShellPower, -1},
+    {kShellSpeed, -2},
+    {kShellLife, -3},
+    {kShellBomb, -4},
 };
 
 static void PlayClip(SoundClip *clip) {
@@ -76,7 +78,7 @@ void BonusDraw(KGraphic *spritesPicture) {
   spritesPicture->SetSmoothing(true);
   for (Bonus &shell : BonusPool) {
     if (shell.active != 1) continue;
-    const BonusKindInfo &info = BonusKindTable[shell.kind & 3];
+    const SpriteRect &info = Sprite(BonusKindTable[shell.kind & 3].sprite);
     shell.pulse += 0.1f;
     if (shell.pulse > 6.28f) shell.pulse = 0;
     float zoom = (std::cos(shell.pulse) + 1) / 4 + 1;
@@ -149,13 +151,12 @@ static void CollectShell(const Bonus &shell) {
 void BonusPickup() {
   // Runs at 0 lives too: a shell under the wreck is still collected, and an
   // extra life then brings the game back.
-  float heroX1 = GameState.heroX + 10, heroY1 = GameState.heroY + 8;
-  float heroX2 = GameState.heroX + 25, heroY2 = GameState.heroY + 23;
+  const FieldBox hero = ShipHitBoxAt(GameState.heroX, GameState.heroY);
   for (Bonus &shell : BonusPool) {
     if (shell.active != 1) continue;
     if (!RectsOverlap(static_cast<float>(shell.x), static_cast<float>(shell.y),
-                      static_cast<float>(shell.x + 20), static_cast<float>(shell.y + 18), heroX1,
-                      heroY1, heroX2, heroY2))
+                      static_cast<float>(shell.x + 20), static_cast<float>(shell.y + 18), hero.x1,
+                      hero.y1, hero.x2, hero.y2))
       continue;
     shell.active = 0;
     CollectShell(shell);

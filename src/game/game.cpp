@@ -10,9 +10,11 @@
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
 #include "effects/popups.h"
+#include "game/atlas.h"
 #include "game/backdrop.h"
 #include "game/bonus.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/hero.h"
 #include "game/hero_shots.h"
 #include "game/hud.h"
@@ -132,11 +134,12 @@ static void GamePause() {
   pausePicture->GrabScreen();
   do {
     gameWindow->ResetView();
-    pausePicture->DrawRegion(0, 0, 480, 480, 0, 0, false, false);
+    pausePicture->DrawRegion(0, 0, kFieldSize, kFieldSize, 0, 0, false, false);
     pauseBlink++;
     if (pauseBlink > 30) {
       if (pauseBlink > 60) pauseBlink = 0;
-      spritesPicture->DrawRegionAlpha(16, 405, 52, 412, 222, 200, false, false);
+      const SpriteRect &sign = Sprite(kPauseSign);
+      spritesPicture->DrawRegionAlpha(sign.x1, sign.y1, sign.x2, sign.y2, 222, 200, false, false);
     }
     gameWindow->FlipFrame(true, true);
   } while (!Input::IsKeyDown(kKeyP) && !gameWindow->QuitRequested());
@@ -150,7 +153,8 @@ static void GamePause() {
 static void GameOverStep() {
   gameOverZoom += 0.01f;
   if (gameOverZoom > 1.0f) gameOverZoom = 1.0f;
-  spritesPicture->DrawRegionTransformed(146, 343, 327, 376, 149, 200, 0.0f,
+  const SpriteRect &sign = Sprite(kGameOverSign);
+  spritesPicture->DrawRegionTransformed(sign.x1, sign.y1, sign.x2, sign.y2, 149, 200, 0.0f,
                                         (1.0f - gameOverZoom) * 20.0f + 1.0f, gameOverZoom, false,
                                         false);
   if (gameOverZoom >= 1.0f) {
@@ -189,7 +193,7 @@ void GameRun() {
 
     if (startFlash > 0.0f) {
       startFlash -= 0.1f;
-      KGraphic::FillRect(0, 0, 480, 480, 0.4f, 0.9f, 1.0f, startFlash);
+      KGraphic::FillRect(0, 0, kFieldSize, kFieldSize, 0.4f, 0.9f, 1.0f, startFlash);
     }
 
     // Escape leaves before the flip: this frame is never shown.

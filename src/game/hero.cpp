@@ -3,7 +3,9 @@
 // drawing with its hit glow. HeroUpdate runs once a game frame.
 #include "game/hero.h"
 
+#include "game/atlas.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/hero_shots.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
@@ -107,8 +109,8 @@ void HeroUpdate(KGraphic *spritesPicture) {
   }
 
   AskHeading();
-  GameState.heroX = Clamp(GameState.heroX + GameState.heroVelX, 0.0f, 448.0f);
-  GameState.heroY = Clamp(GameState.heroY + GameState.heroVelY, 0.0f, 448.0f);
+  GameState.heroX = Clamp(GameState.heroX + GameState.heroVelX, 0.0f, kShipMaxPosition);
+  GameState.heroY = Clamp(GameState.heroY + GameState.heroVelY, 0.0f, kShipMaxPosition);
   TurnStep();
 
   HeroTrailUpdate(spritesPicture);
@@ -116,11 +118,13 @@ void HeroUpdate(KGraphic *spritesPicture) {
   const short x = static_cast<short>(static_cast<int>(GameState.heroX));
   const short y = static_cast<short>(static_cast<int>(GameState.heroY));
   const float angle = 360.0f - GameState.heroAngle;
+  const SpriteRect &ship = Sprite(kShip);
   spritesPicture->SetSmoothing(false);
-  spritesPicture->DrawRegionTransformed(161, 254, 196, 287, x, y, angle, 1.0f, 1.0f, false, false);
+  spritesPicture->DrawRegionTransformed(ship.x1, ship.y1, ship.x2, ship.y2, x, y, angle, 1.0f, 1.0f,
+                                        false, false);
   if (GameState.hitFlash > 0.0f) {
     spritesPicture->SetAlphaBlend(false);
-    spritesPicture->DrawRegionTransformed(161, 254, 196, 287, x, y, angle, 1.0f,
+    spritesPicture->DrawRegionTransformed(ship.x1, ship.y1, ship.x2, ship.y2, x, y, angle, 1.0f,
                                           GameState.hitFlash / 2.0f, false, false);
     spritesPicture->SetAlphaBlend(true);
   }

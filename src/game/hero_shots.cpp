@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "aliens/alien_shots.h"
+#include "game/atlas.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "shell/sound_bank.h"
@@ -36,8 +38,8 @@ void HeroShotFire(float x, float y, float angle) {
     if (shot.active == 1) continue;
     const ShotNudge &nudge = ShotNudgeTable[GameState.heroHeading & 7];
     shot.active = 1;
-    shot.x = x + 16.0f + nudge.x;
-    shot.y = y + 16.0f + nudge.y;
+    shot.x = x + kShipMiddleOffset + nudge.x;
+    shot.y = y + kShipMiddleOffset + nudge.y;
     shot.vx = vx;
     shot.vy = vy;
     shot.rotation = 360.0f - angle;
@@ -47,14 +49,15 @@ void HeroShotFire(float x, float y, float angle) {
 }
 
 void HeroShotsUpdate(KGraphic *spritesPicture) {
+  const SpriteRect &look = Sprite(kHeroShot);
   for (HeroShot &shot : HeroShotPool) {
     if (!shot.active) continue;
     shot.x += shot.vx;
     shot.y += shot.vy;
     // A shot leaving the field is still drawn on its last frame.
-    if (shot.x < -10.0f || shot.y < -10.0f || shot.x > 480.0f || shot.y > 480.0f) shot.active = 0;
+    if (PastFieldEdge(shot.x, shot.y)) shot.active = 0;
     spritesPicture->DrawRegionTransformed(
-        176, 238, 181, 246, static_cast<short>(static_cast<int>(shot.x)),
+        look.x1, look.y1, look.x2, look.y2, static_cast<short>(static_cast<int>(shot.x)),
         static_cast<short>(static_cast<int>(shot.y)), shot.rotation, 1.0f, 1.0f, false, false);
   }
 }

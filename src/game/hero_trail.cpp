@@ -1,5 +1,6 @@
 // The ship's engine trail: one glowing puff a frame left behind the ship,
 // fading over twenty frames. Puffs never move.
+#include "game/atlas.h"
 #include "game/game_state.h"
 #include "game/hero.h"
 #include "kit/graphics.h"
@@ -30,12 +31,13 @@ void HeroTrailUpdate(KGraphic *spritesPicture) {
     }
   }
 
+  const SpriteRect &look = Sprite(kTrailPuff);
   spritesPicture->SetAlphaBlend(false);
   for (TrailPuff &puff : HeroTrail) {
     if (puff.life <= 0.0f) continue;
     puff.life -= 0.05f;
     spritesPicture->DrawRegionTransformed(
-        211, 305, 219, 313, static_cast<short>(static_cast<int>(puff.x)),
+        look.x1, look.y1, look.x2, look.y2, static_cast<short>(static_cast<int>(puff.x)),
         static_cast<short>(static_cast<int>(puff.y)), 0.0f, 1.0f, puff.life, false, false);
   }
   spritesPicture->SetAlphaBlend(true);

@@ -6,16 +6,10 @@
 
 class KGraphic;
 
-struct DigitGlyph {
-  char character;
-  int32_t x1, x2;  // glyph edges in the sprites picture, rows 255..273
-};
-
-extern const DigitGlyph ScoreDigitTable[10];
-
 void HudDraw(KGraphic *spritesPicture);
 void ScoreDraw(int32_t value, KGraphic *spritesPicture);
 void WaveBannerDraw(KGraphic *spritesPicture, float t);
 void NumberDrawCentred(int32_t value, KGraphic *spritesPicture, int16_t y, float opacity);
 int32_t NumberWidth(int32_t value);
+// The glyph of c in the HUD font (kHudDigit0 + the result), -1 for none.
 int DigitIndex(char c);

@@ -5,20 +5,16 @@
 
 #include <cstdio>
 
+#include "game/atlas.h"
 #include "kit/graphics.h"
 #include "shell/profile.h"
 
-// Named apart from the HUD's DigitGlyph (hud.h): both live in one program.
-struct MenuDigitGlyph {
-  char character;
-  float x1, x2;  // every glyph spans y 530..548 of the menu picture
-};
-
-static const MenuDigitGlyph kDigitGlyphTable[] = {
-    {'0', 491, 506}, {'1', 506, 521}, {'2', 520, 535}, {'3', 535, 550},
-    {'4', 550, 565}, {'5', 565, 580}, {'6', 580, 595}, {'7', 595, 610},
-    {'8', 610, 625}, {'9', 625, 640}, {'.', 483, 488},
-};
+// The menu font's glyph of c, -1 for none.
+static int GlyphOf(char c) {
+  if (c >= '0' && c <= '9') return kMenuDigit0 + (c - '0');
+  if (c == '.') return kMenuDot;
+  return -1;
+}
 
 // Runs 0..70 and carries over from one showing of the panel to the next, so
 // the blinking row may come up hidden.
@@ -27,13 +23,12 @@ static int32_t blinkCounter = 0;
 // Characters without a glyph (a minus sign) are skipped and take no room.
 static void DrawText(KGraphic *picture, const char *text, float x, short y) {
   for (const char *c = text; *c; c++) {
-    for (const MenuDigitGlyph &glyph : kDigitGlyphTable) {
-      if (glyph.character != *c) continue;
-      picture->DrawRegionAlpha(glyph.x1, 530, glyph.x2, 548, static_cast<short>(x), y, false,
-                               false);
-      x += glyph.x2 - glyph.x1;
-      break;
-    }
+    const int id = GlyphOf(*c);
+    if (id < 0) continue;
+    const SpriteRect &glyph = Sprite(id);
+    picture->DrawRegionAlpha(glyph.x1, glyph.y1, glyph.x2, glyph.y2, static_cast<short>(x), y,
+                             false, false);
+    x += RectWidth(glyph);
   }
 }
 

@@ -2,6 +2,7 @@
 // the panels, the fade into a game and the menu music.
 #include "shell/menu.h"
 
+#include "game/atlas.h"
 #include "game/game.h"
 #include "game/random.h"
 #include "kit/graphics.h"
@@ -57,13 +58,17 @@ void MenuLoop() {
     // Each game's random sequence starts from the last menu frame's clock.
     SeedRandom(SystemTools::Milliseconds());
 
-    menuPicture->DrawRegion(0, 0, 480, 480, 0, 0, false, false);
+    const SpriteRect &background = Sprite(kMenuBackground);
+    menuPicture->DrawRegion(background.x1, background.y1, background.x2, background.y2, 0, 0, false,
+                            false);
     TitleRippleDraw(menuPicture);
 
-    menuPicture->DrawRegionAlpha(0, 481, 480, 580, static_cast<short>(-480.0f * (1.0f - slide)), 0,
-                                 false, false);
-    menuPicture->DrawRegionAlpha(0, 580, 480, 622, static_cast<short>(480.0f - 480.0f * slide), 99,
-                                 false, false);
+    const SpriteRect &title = Sprite(kMenuTitle);
+    const SpriteRect &subtitle = Sprite(kMenuSubtitle);
+    menuPicture->DrawRegionAlpha(title.x1, title.y1, title.x2, title.y2,
+                                 static_cast<short>(-480.0f * (1.0f - slide)), 0, false, false);
+    menuPicture->DrawRegionAlpha(subtitle.x1, subtitle.y1, subtitle.x2, subtitle.y2,
+                                 static_cast<short>(480.0f - 480.0f * slide), 99, false, false);
     slide += 0.05f;
     if (slide > 1.0f) {
       slide = 1.0f;
@@ -81,14 +86,16 @@ void MenuLoop() {
 
     for (const MenuItem &item : MenuItemTable) {
       int drop = item.highlighted ? 117 : 0;
-      menuPicture->DrawRegionAlpha(item.x1, item.y1 + drop, item.x2, item.y2 + drop, item.screenX,
-                                   item.screenY, false, false);
+      menuPicture->DrawRegionAlpha(item.label.x1, item.label.y1 + drop, item.label.x2,
+                                   item.label.y2 + drop, item.screenX, item.screenY, false, false);
     }
 
     if (MenuSelection == 1) OptionsPanelFrame(menuPicture);
     if (MenuSelection == 2) HighScorePanelFrame(menuPicture);
 
-    menuPicture->DrawRegionTransformed(309, 628, 575, 640, 109, 468, 0, 1, 0.5f, false, false);
+    const SpriteRect &footer = Sprite(kMenuFooter);
+    menuPicture->DrawRegionTransformed(footer.x1, footer.y1, footer.x2, footer.y2, 109, 468, 0, 1,
+                                       0.5f, false, false);
 
     if (fadeStep > 0.0f) {
       KGraphic::FillRect(0, 0, 480, 480, 0.4f, 0.9f, 1.0f, fadeAlpha);

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "game/atlas.h"
+
 class KGraphic;
 struct KitEvent;
 
 struct MenuItem {
-  int32_t x1, y1, x2, y2;  // label in the menu picture
+  SpriteRect label;  // in the menu picture
   int32_t screenX, screenY;
   int32_t highlighted;  // drawn from 117 pixels lower when set
 };

@@ -5,8 +5,14 @@
 int32_t MenuSelection = 0;
 
 MenuItem MenuItemTable[4] = {
-    {481, 10, 643, 40, 158, 310, 1},   // Play
-    {481, 37, 643, 67, 158, 337, 0},   // Options
-    {481, 66, 643, 96, 158, 366, 0},   // High scores
-    {481, 94, 643, 124, 158, 394, 0},  // Quit
+    {Sprite(kMenuPlay), 158, 310, 1},
+    {Sprite(kMenuOptions), 158, 337, 0},
+    {Sprite(kMenuHighScores), 158, 366, 0},
+    {Sprite(kMenuQuit), 158, 394, 0},
 };
+
+// A highlighted item is drawn from its lit label, 117 rows further down.
+static_assert(Sprite(kMenuPlayLit).y1 == Sprite(kMenuPlay).y1 + 117, "lit labels");
+static_assert(Sprite(kMenuOptionsLit).y1 == Sprite(kMenuOptions).y1 + 117, "lit labels");
+static_assert(Sprite(kMenuHighScoresLit).y1 == Sprite(kMenuHighScores).y1 + 117, "lit labels");
+static_assert(Sprite(kMenuQuitLit).y1 == Sprite(kMenuQuit).y1 + 117, "lit labels");

@@ -2,6 +2,7 @@
 // the score reset, all worked with the mouse; Escape goes back to Play.
 #include "shell/options_panel.h"
 
+#include "game/atlas.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
@@ -12,18 +13,18 @@
 // The labels are stored on end in the picture and turned to lie across the
 // panel.
 struct PanelLabel {
-  float x1, y1, x2, y2;
+  int32_t sprite;  // AtlasId
   short x, y;
 };
 
-static const PanelLabel kSoundLabel = {512, 248, 533, 453, 200, 60};
-static const PanelLabel kMusicLabel = {534, 248, 552, 460, 205, 100};
-static const PanelLabel kResetLabel = {551, 248, 571, 492, 217, 125};
-static const PanelLabel kResetLabelLit = {572, 248, 598, 492, 214, 125};
+static const PanelLabel kSoundRow = {kMenuSoundLabel, 200, 60};
+static const PanelLabel kMusicRow = {kMenuMusicLabel, 205, 100};
+static const PanelLabel kResetRow = {kMenuResetLabel, 217, 125};
+static const PanelLabel kResetRowLit = {kMenuResetLabelLit, 214, 125};
 
 static void DrawLabel(KGraphic *picture, const PanelLabel &label) {
-  picture->DrawRegionTransformed(label.x1, label.y1, label.x2, label.y2, label.x, label.y, 270, 1,
-                                 1, false, false);
+  const SpriteRect &r = Sprite(label.sprite);
+  picture->DrawRegionTransformed(r.x1, r.y1, r.x2, r.y2, label.x, label.y, 270, 1, 1, false, false);
 }
 
 static bool Inside(int mx, int my, int x1, int y1, int x2, int y2) {
@@ -36,9 +37,9 @@ void OptionsPanelFrame(KGraphic *picture) {
   bool held = Input::IsMouseDown();
 
   KGraphic::FillRect(100, 145, 390, 265, 0, 0, 0, 0.1f);
-  DrawLabel(picture, kSoundLabel);
-  DrawLabel(picture, kMusicLabel);
-  DrawLabel(picture, kResetLabel);
+  DrawLabel(picture, kSoundRow);
+  DrawLabel(picture, kMusicRow);
+  DrawLabel(picture, kResetRow);
 
   // Square i lights for every level from i up, so square 0 is lit even at
   // silence. The hit zones are taller than the squares.
@@ -54,7 +55,7 @@ void OptionsPanelFrame(KGraphic *picture) {
   }
 
   if (Inside(mx, my, 108, 237, 346, 258)) {
-    DrawLabel(picture, kResetLabelLit);
+    DrawLabel(picture, kResetRowLit);
     if (held) {
       // The waves keep their old values.
       static const int32_t kResetScores[kHighScoreRows + 1] = {3000, 2000, 1000, 500, 250, 0};
@@ -63,7 +64,8 @@ void OptionsPanelFrame(KGraphic *picture) {
   }
 
   // The system cursor is hidden, so the panel draws its own.
-  picture->DrawRegionAlpha(598, 599, 630, 636, static_cast<short>(mx - 6),
+  const SpriteRect &cursor = Sprite(kMenuCursor);
+  picture->DrawRegionAlpha(cursor.x1, cursor.y1, cursor.x2, cursor.y2, static_cast<short>(mx - 6),
                            static_cast<short>(my - 6), false, false);
 
   SetGlobalVolumes(MusicLevel * 10, SoundLevel * 10);

@@ -10,15 +10,15 @@
 
 namespace {
 
-bool Contains(const AtlasRect &r, int x, int y) {
+bool Contains(const SpriteRect &r, int x, int y) {
   return x >= r.x1 && x < r.x2 && y >= r.y1 && y < r.y2;
 }
 
-AtlasRect Intersection(const AtlasRect &a, const AtlasRect &b) {
+SpriteRect Intersection(const SpriteRect &a, const SpriteRect &b) {
   return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
 
-int InkCount(const TgaImage &image, const AtlasRect &r) {
+int InkCount(const TgaImage &image, const SpriteRect &r) {
   int n = 0;
   for (int y = r.y1; y < r.y2; y++)
     for (int x = r.x1; x < r.x2; x++) n += IsInk(PixelAt(image, x, y));
@@ -79,9 +79,9 @@ TEST(Pictures, OverlappingRectanglesShowNoNeighboursInk) {
     for (int j = 0; j < kAtlasCount; j++) {
       const AtlasElement &a = kAtlas[i], &b = kAtlas[j];
       if (i == j || a.picture != b.picture || AtlasSameSprite(a, b)) continue;
-      const AtlasRect shared = Intersection(a.rect, b.rect);
+      const SpriteRect shared = Intersection(a.rect, b.rect);
       if (shared.x1 < shared.x2 && shared.y1 < shared.y2) overlaps++;
-      const AtlasRect r = Intersection(a.rect, b.ink);
+      const SpriteRect r = Intersection(a.rect, b.ink);
       if (r.x1 >= r.x2 || r.y1 >= r.y2) continue;
       const TgaImage &image = AtlasImage(a.picture);
       int alpha = 0;

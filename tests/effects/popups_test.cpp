@@ -3,6 +3,7 @@
 
 #include "effects/popups.h"
 #include "effects_fixture.h"
+#include "game/atlas.h"
 #include "kit/graphics.h"
 
 TEST_F(EffectsTest, PointsRiseAndFadeOverFortyFrames) {
@@ -21,15 +22,16 @@ TEST_F(EffectsTest, PointsRiseAndFadeOverFortyFrames) {
     ++drawnFrames;
     ASSERT_EQ(ops.size(), 3u);
     // 1, 5, 0 abut: 4 + 6 + 6 = 16 pixels, the 1 at the centre.
-    const float glyphs[3][2] = {{12, 16}, {37, 43}, {6, 12}};
+    const int digits[3] = {1, 5, 0};
     const short lefts[3] = {100, 104, 110};
     for (int i = 0; i < 3; ++i) {
+      const SpriteRect &glyph = Sprite(kPopupDigit0 + digits[i]);
       EXPECT_EQ(ops[i].kind, kOpXform);
       EXPECT_EQ(ops[i].blend, kBlendNormal);
-      EXPECT_EQ(ops[i].rect[0], glyphs[i][0]);
-      EXPECT_EQ(ops[i].rect[1], 338);
-      EXPECT_EQ(ops[i].rect[2], glyphs[i][1]);
-      EXPECT_EQ(ops[i].rect[3], 349);
+      EXPECT_EQ(ops[i].rect[0], glyph.x1);
+      EXPECT_EQ(ops[i].rect[1], glyph.y1);
+      EXPECT_EQ(ops[i].rect[2], glyph.x2);
+      EXPECT_EQ(ops[i].rect[3], glyph.y2);
       EXPECT_EQ(ops[i].at[0], lefts[i]);
       EXPECT_EQ(ops[i].zoom, 1.0f);
       EXPECT_EQ(ops[i].alpha, ScorePopupPool[0].life);
@@ -52,14 +54,14 @@ TEST_F(EffectsTest, MarksSwellForNineteenFrames) {
   KGraphic *picture = Sprites();
   struct Case {
     int value;
-    float rect[4];
+    int sprite;
     float firstZoom, lastZoom;
     bool smooth;
   } cases[] = {
-      {-1, {9, 364, 54, 371}, 1.4f, 8.6f, false},
-      {-2, {9, 383, 53, 392}, 1.4f, 8.6f, false},
-      {-3, {9, 393, 54, 401}, 1.4f, 8.6f, false},
-      {-4, {254, 284, 270, 301}, 6.0f, 114.0f, true},
+      {-1, kPopupPower, 1.4f, 8.6f, false},
+      {-2, kPopupSpeed, 1.4f, 8.6f, false},
+      {-3, kPopupLife, 1.4f, 8.6f, false},
+      {-4, kBombRing, 6.0f, 114.0f, true},
   };
   for (const Case &c : cases) {
     SetUp();
@@ -86,7 +88,11 @@ TEST_F(EffectsTest, MarksSwellForNineteenFrames) {
       EXPECT_EQ(op.smooth != 0, c.smooth);
       EXPECT_EQ(op.at[0], 235);  // marks never move
       EXPECT_EQ(op.at[1], 240);
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(op.rect[i], c.rect[i]);
+      const SpriteRect &r = Sprite(c.sprite);
+      EXPECT_EQ(op.rect[0], r.x1);
+      EXPECT_EQ(op.rect[1], r.y1);
+      EXPECT_EQ(op.rect[2], r.x2);
+      EXPECT_EQ(op.rect[3], r.y2);
     }
   }
 }

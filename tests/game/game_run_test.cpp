@@ -9,6 +9,7 @@
 
 #include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "game/atlas.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game_fixture.h"
@@ -32,6 +33,11 @@ struct FlippedFrame {
   int musicVolume;
   int32_t topScore;
 };
+
+// A trace op's "src" as it records the sprite.
+std::vector<float> SourceOf(const SpriteRect &r) {
+  return {float(r.x1), float(r.y1), float(r.x2), float(r.y2)};
+}
 
 std::function<void(int)> onFlip;
 std::vector<FlippedFrame> flipped;
@@ -148,8 +154,8 @@ TEST_F(GameRunTest, GameOverSignShrinksInWhileTheShipIsGone) {
     for (const nlohmann::json &op : frames[f]["ops"]) {
       if (!op.contains("src")) continue;
       const std::vector<float> src = op["src"].get<std::vector<float>>();
-      if (src == std::vector<float>{161, 254, 196, 287}) ship = true;
-      if (src == std::vector<float>{146, 343, 327, 376}) {
+      if (src == SourceOf(Sprite(kShip))) ship = true;
+      if (src == SourceOf(Sprite(kGameOverSign))) {
         signsHere++;
         signs.push_back(op);
       }

@@ -70,7 +70,7 @@ TEST_F(HeroTest, PositionIsClampedToTheField) {
     EXPECT_EQ(GameState.heroY, c.toY);
   }
   // At 448 the ship's sprite is drawn reaching past the right edge.
-  std::vector<DrawOp> ship = OpsWithRect(161, 254, 196, 287);
+  std::vector<DrawOp> ship = OpsWithRect(Sprite(kShip));
   ASSERT_EQ(ship.size(), 1u);
   EXPECT_EQ(ship[0].at[0], 448);
 }
@@ -107,7 +107,7 @@ TEST_F(HeroTest, TurnsFifteenDegreesAFrameTheShortWay) {
       SCOPED_TRACE(frame);
       EXPECT_FLOAT_EQ(Wrapped(GameState.heroAngle), c.angles[frame]);
       // The kit turns counter-clockwise, so it is given 360 minus the angle.
-      std::vector<DrawOp> ship = OpsWithRect(161, 254, 196, 287);
+      std::vector<DrawOp> ship = OpsWithRect(Sprite(kShip));
       ASSERT_EQ(ship.size(), 1u);
       EXPECT_FLOAT_EQ(Wrapped(ship[0].angle), Wrapped(360.0f - c.angles[frame]));
       const bool last = frame + 1 == c.angles.size();
@@ -219,7 +219,7 @@ TEST_F(HeroTest, DrawnShipWithHitGlow) {
   GameState.heroHeading = GameState.heroTargetHeading = 2;
   GameState.hitFlash = 0.6f;
   HeroUpdate(Sprites());
-  std::vector<DrawOp> ship = OpsWithRect(161, 254, 196, 287);
+  std::vector<DrawOp> ship = OpsWithRect(Sprite(kShip));
   ASSERT_EQ(ship.size(), 2u);
   for (const DrawOp &op : ship) {
     EXPECT_EQ(op.at[0], 100);
@@ -273,7 +273,7 @@ TEST_F(HeroTest, TrailPuffsStartBehindTheShipAndFadeOverTwentyFrames) {
   for (int frame = 0; frame < 25; frame++) {
     ClearOps();
     HeroTrailUpdate(Sprites());
-    std::vector<DrawOp> puffs = OpsWithRect(211, 305, 219, 313);
+    std::vector<DrawOp> puffs = OpsWithRect(Sprite(kTrailPuff));
     if (frame < 19) {
       ASSERT_EQ(puffs.size(), size_t(frame + 1));
       firstPuff.push_back(puffs[0].alpha);

@@ -109,7 +109,7 @@ TEST_F(HudTest, WaveBannerFadesInAndOutOverHundredFrames) {
     t -= 0.05f;
     ClearOps();
     WaveBannerDraw(Sprites(), t);
-    std::vector<DrawOp> label = OpsWithRect(84, 280, 142, 299);
+    std::vector<DrawOp> label = OpsWithRect(Sprite(kWaveLabel));
     if (label.empty()) continue;
     shown++;
     ASSERT_EQ(label.size(), 1u);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/atlas.h"
 #include "kit/internal/draw_list.h"
 
 class GameWindow;
@@ -40,6 +41,9 @@ class GameHarness : public ::testing::Test {
   static std::vector<DrawOp> OpsOfKind(DrawOpKind kind);
   // Ops whose source rectangle is the given one.
   static std::vector<DrawOp> OpsWithRect(float x1, float y1, float x2, float y2);
+  static std::vector<DrawOp> OpsWithRect(const SpriteRect &r) {
+    return OpsWithRect(r.x1, r.y1, r.x2, r.y2);
+  }
   static void ClearOps();
 };
 

@@ -1,12 +1,16 @@
 // Drawing helpers shared by the generator's pictures (art_menu.cpp,
 // art_sprites.cpp, art_backgrounds.cpp) and its icon (icon.cpp), and the
-// paint entry points that main.cpp calls. Every element is painted in its own coordinates, clipped
-// to its ink rectangle of atlas.h.
+// paint entry points that main.cpp calls. Every element is painted in its own
+// coordinates, clipped to its ink rectangle in the game's atlas
+// (src/game/atlas.h), the same table the game draws from.
 #pragma once
 
-#include "atlas.h"
+#include "game/atlas.h"
 
 #include <cairo.h>
+
+// The painting code's name for a rectangle of the atlas.
+using AtlasRect = SpriteRect;
 
 struct Rgb {
   double r, g, b;

@@ -1,6 +1,6 @@
 #include "contact_sheet.h"
 
-#include "atlas.h"
+#include "game/atlas.h"
 
 #include <algorithm>
 

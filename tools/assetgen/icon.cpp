@@ -12,8 +12,8 @@
 
 static const int kIconSizes[] = {32, 64, 128, 256};
 
-// The ship's sprite is 35 by 33 (atlas.h); its path is drawn in those units.
-static const double kShipWidth = 35, kShipHeight = 33;
+// The ship's path is drawn in the units of its sprite in the atlas.
+static const double kShipWidth = RectWidth(Sprite(kShip)), kShipHeight = RectHeight(Sprite(kShip));
 static const Rgb kTileColour = {0.03, 0.02, 0.10};
 
 static void RoundedSquare(cairo_t *cr, double x, double y, double side, double radius) {

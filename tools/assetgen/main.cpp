@@ -4,7 +4,7 @@
 // Both may be given at once. The work runs on a few threads; the output is the
 // same whatever their timing.
 #include "art.h"
-#include "atlas.h"
+#include "game/atlas.h"
 #include "audio_file.h"
 #include "contact_sheet.h"
 #include "icon.h"

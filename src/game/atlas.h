@@ -1,14 +1,16 @@
-// The atlas: every element that the game cuts from its pictures, with the
-// rectangle the game draws it from. quilbara-assetgen paints each element
-// inside its rectangle and lists the table in data/atlas.txt; the asset tests
-// read the same table to check the written pictures.
+// The sprite atlas: every element the game cuts from its pictures, with the
+// rectangle it is drawn from. The game draws only from this table, and
+// quilbara-assetgen paints each element inside the same rectangle (and lists
+// the table in data/atlas.txt), so a rectangle changes here and nowhere else.
 //
-// Rectangles are x1, y1, x2, y2 in picture pixels, right and bottom exclusive.
-// Where two rectangles of the game overlap (the menu items share up to three
-// rows, neighbouring glyphs and labels share a column), the element's ink is
-// kept to its ink rectangle, the part that no other element draws from, so
-// that drawing one element never shows a piece of its neighbour.
+// Where two rectangles overlap (the menu items share up to three rows,
+// neighbouring glyphs and labels share a column), the element's ink is kept
+// to its ink rectangle, the part that no other element draws from, so that
+// drawing one element never shows a piece of its neighbour. Only the
+// generator and the asset tests look at the ink and the layout.
 #pragma once
+
+#include <cstdint>
 
 enum AtlasPicture { kPicMenu, kPicSprites, kPicBackground1, kPicBackground2, kPicCount };
 
@@ -17,16 +19,21 @@ struct AtlasPictureInfo {
   int width, height;
 };
 
-constexpr AtlasPictureInfo kAtlasPictures[kPicCount] = {
+inline constexpr AtlasPictureInfo kAtlasPictures[kPicCount] = {
     {"menu.tga", 1024, 1024},
     {"sprites.tga", 512, 512},
     {"background1.tga", 512, 512},
     {"background2.tga", 512, 512},
 };
 
-struct AtlasRect {
-  int x1, y1, x2, y2;
+// x1, y1, x2, y2 in picture pixels, origin top-left, right and bottom edges
+// exclusive: drawn at (x2 - x1) by (y2 - y1) pixels.
+struct SpriteRect {
+  int32_t x1, y1, x2, y2;
 };
+
+constexpr int32_t RectWidth(const SpriteRect &r) { return r.x2 - r.x1; }
+constexpr int32_t RectHeight(const SpriteRect &r) { return r.y2 - r.y1; }
 
 // How an element is stored, for the checks that need to know.
 enum AtlasLayout : unsigned char {
@@ -38,8 +45,8 @@ enum AtlasLayout : unsigned char {
 struct AtlasElement {
   const char *name;
   AtlasPicture picture;
-  AtlasRect rect;  // what the game draws from
-  AtlasRect ink;   // where the element's ink may lie (inside rect)
+  SpriteRect rect;  // what the game draws from
+  SpriteRect ink;   // where the element's ink may lie (inside rect)
   AtlasLayout layout;
 };
 
@@ -111,7 +118,7 @@ constexpr AtlasElement EI(const char *name, AtlasPicture pic, int x1, int y1, in
 }  // namespace atlas_detail
 
 // Indexed by AtlasId.
-constexpr AtlasElement kAtlas[kAtlasCount] = {
+inline constexpr AtlasElement kAtlas[kAtlasCount] = {
     atlas_detail::E("menu background", kPicMenu, 0, 0, 480, 480, kLayoutOpaque),
     atlas_detail::E("title", kPicMenu, 0, 481, 480, 580),
     atlas_detail::E("title underline", kPicMenu, 0, 580, 480, 622),
@@ -202,6 +209,9 @@ constexpr AtlasElement kAtlas[kAtlasCount] = {
     atlas_detail::E("background 1", kPicBackground1, 0, 0, 512, 512, kLayoutOpaque),
     atlas_detail::E("background 2", kPicBackground2, 0, 0, 512, 512, kLayoutOpaque),
 };
+
+// The rectangle of element id (an AtlasId, or a first id plus an index).
+constexpr const SpriteRect &Sprite(int id) { return kAtlas[id].rect; }
 
 // True when two elements are drawn from one and the same sprite (kinds 9, 10).
 constexpr bool AtlasSameSprite(const AtlasElement &a, const AtlasElement &b) {

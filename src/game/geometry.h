@@ -1,0 +1,38 @@
+// The playfield's bounds and the ship's geometry, as the hero, the shells,
+// the aliens and the effects all measure them.
+#pragma once
+
+#include <cstdint>
+
+// The field is 480 by 480 pixels, origin top-left, the same as the window.
+constexpr int32_t kFieldSize = 480;
+// Shots and chips fly on until they are this far past the left or top edge;
+// the drifters turn back this far past any edge.
+constexpr float kFieldMargin = 10.0f;
+// The largest top-left coordinate of the ship: the field less its 32 pixels.
+constexpr float kShipMaxPosition = 448.0f;
+// The largest top-left coordinate an alien's hop or swoop aims for.
+constexpr float kAlienMaxPosition = 450.0f;
+
+// A closed box on the field: edges that touch count as overlap.
+struct FieldBox {
+  float x1, y1, x2, y2;
+};
+
+// The ship's hit box, from its top-left: what shells and alien shots meet.
+constexpr FieldBox kShipHitBox = {10.0f, 8.0f, 25.0f, 23.0f};
+// From the ship's top-left to the point the aliens aim at and ram.
+constexpr float kShipTargetOffset = 15.0f;
+// From the ship's top-left to its middle, where its shots leave and the
+// backdrop's light sits.
+constexpr float kShipMiddleOffset = 16.0f;
+
+inline FieldBox ShipHitBoxAt(float x, float y) {
+  return {x + kShipHitBox.x1, y + kShipHitBox.y1, x + kShipHitBox.x2, y + kShipHitBox.y2};
+}
+
+// True once a shot or a chip at (x, y) has left the field for good: past the
+// right or bottom edge at once, past the left or top one by the margin.
+inline bool PastFieldEdge(float x, float y) {
+  return x < -kFieldMargin || y < -kFieldMargin || x > kFieldSize || y > kFieldSize;
+}

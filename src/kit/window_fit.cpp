@@ -1,8 +1,5 @@
 #include "kit/internal/window_fit.h"
 
-// The game never runs faster than one frame per 14 ms.
-static constexpr int kMinFrameMicros = 14000;
-
 int WindowScaleFor(int usableWidth, int usableHeight) {
   int scale = 1;
   while (kPictureSize * (scale + 1) * 4 <= usableHeight * 3 &&
@@ -42,13 +39,7 @@ void MapMouse(const Viewport &viewport, float pixelRatio, int windowX, int windo
   *pictureY = ClampToPicture(y);
 }
 
-int SwapIntervalFor(int refreshHz) {
-  if (refreshHz <= 0) return 0;
-  // interval * 1e6 / refreshHz >= kMinFrameMicros, in integers.
-  int interval = 1;
-  while (static_cast<long long>(interval) * 1000000 <
-         static_cast<long long>(kMinFrameMicros) * refreshHz) {
-    interval++;
-  }
-  return interval;
+int64_t FlipReleaseAt(int64_t previousRelease, int64_t presentReturned) {
+  int64_t release = previousRelease + kMinFrameNanos;
+  return presentReturned > release ? presentReturned : release;
 }

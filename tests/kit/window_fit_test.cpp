@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 TEST(WindowFit, ScaleForDesktopHeights) {
   struct Case {
     int width, height, scale;
@@ -63,17 +66,62 @@ TEST(WindowFit, MouseMapsBackIntoThePicture) {
   }
 }
 
-TEST(WindowFit, SwapIntervalKeepsFramesAtLeast14Ms) {
+// A display with a vertical blank every 1/hz s, fed the way a double-buffered
+// swap feeds it: a presented frame shows at the first blank at or after the
+// present that comes at least `interval` blanks after the frame before it,
+// and a present that finds the frame before still waiting for its blank
+// returns only once that one is shown. Interval 0 (no vertical sync) shows
+// every frame at once.
+class SimulatedDisplay {
+ public:
+  SimulatedDisplay(int hz, int interval) : hz_(hz), interval_(interval) {}
+
+  // Hands a frame over at `at`; returns when the present returns.
+  int64_t Present(int64_t at) {
+    if (interval_ == 0) return at;
+    int64_t returns = at;
+    if (shown_ >= 0 && BlankAt(shown_) > returns) returns = BlankAt(shown_);
+    int64_t blank = shown_ < 0 ? 0 : shown_ + interval_;
+    while (BlankAt(blank) < returns) blank++;
+    shown_ = blank;
+    return returns;
+  }
+
+ private:
+  int64_t BlankAt(int64_t blank) const { return blank * 1000000000 / hz_; }
+  int hz_, interval_;
+  int64_t shown_ = -1;  // the blank that shows the latest frame, -1 before any
+};
+
+TEST(WindowFit, FlipPacingOnEveryRefreshRate) {
   struct Case {
-    int hz, interval;
+    const char *display;
+    int hz;
+    bool vsync;
+    double frameMs;  // the mean time from one flip to the next
   } cases[] = {
-      {60, 1}, {75, 2}, {120, 2}, {144, 3}, {165, 3}, {240, 4}, {71, 1}, {72, 2}, {0, 0}, {-1, 0},
+      {"50 Hz", 50, true, 20.0},   {"60 Hz", 60, true, 1000.0 / 60},
+      {"75 Hz", 75, true, 14.0},   {"120 Hz", 120, true, 14.0},
+      {"144 Hz", 144, true, 14.0}, {"165 Hz", 165, true, 14.0},
+      {"240 Hz", 240, true, 14.0}, {"no vertical sync", 60, false, 14.0},
   };
+  // What the game takes to draw a frame before it flips, light and heavy.
+  const int64_t drawNanos[] = {1000000, 4000000, 9000000, 2500000};
   for (const Case &c : cases) {
-    EXPECT_EQ(SwapIntervalFor(c.hz), c.interval) << c.hz << " Hz";
-    if (c.interval > 0) {
-      EXPECT_GE(c.interval * 1000.0 / c.hz, 14.0) << c.hz << " Hz";
-      EXPECT_LT((c.interval - 1) * 1000.0 / c.hz, 14.0) << c.hz << " Hz: not the smallest";
+    SCOPED_TRACE(c.display);
+    SimulatedDisplay display(c.hz, c.vsync ? kSwapInterval : 0);
+    int64_t release = 0, firstCounted = 0, shortest = INT64_MAX;
+    const int warmUp = 20, flips = 600;
+    for (int flip = 1; flip <= warmUp + flips; flip++) {
+      int64_t presented = display.Present(release + drawNanos[flip % 4]);
+      int64_t next = FlipReleaseAt(release, presented);
+      ASSERT_GE(next, presented);
+      shortest = std::min(shortest, next - release);
+      release = next;
+      if (flip == warmUp) firstCounted = release;
     }
+    EXPECT_GE(shortest, kMinFrameNanos);
+    double meanMs = double(release - firstCounted) / flips / 1e6;
+    EXPECT_NEAR(meanMs, c.frameMs, 0.01);
   }
 }

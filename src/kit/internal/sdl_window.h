@@ -22,7 +22,7 @@ struct SdlWindow {
   bool fullscreen;    // desktop fullscreen, toggled by F11 and Alt+Enter
   int displayIndex;   // display the pacing was chosen for, -1 before
   int refreshHz;      // its refresh rate, 0 when unknown
-  int swapInterval;   // display frames per flip, 0 when the timer alone paces
+  int swapInterval;   // 1 with vertical sync, 0 when the 14 ms hold alone paces
 };
 
 extern SdlWindow sdlWindow;
@@ -36,10 +36,10 @@ bool SdlWindowInFront();
 // Desktop fullscreen on or off; the picture is centred at the largest whole
 // scale, black around it.
 void SdlWindowToggleFullscreen();
-// Chooses the swap interval again if the window is now on another display
-// (or the display changed): at most once per display, so cheap to call.
+// Sets the swap interval again if the window is now on another display (or
+// the display changed): at most once per display, so cheap to call.
 void SdlWindowCheckDisplay();
-// Chooses the swap interval for the window's display whatever it was.
+// Sets the swap interval for the window's display whatever it was.
 void SdlWindowChoosePacing();
 
 // input_sdl.cpp: every waiting event into inputState and the message queue.

@@ -1,8 +1,10 @@
 // How the 480 by 480 picture sits on the player's screen: the window's
 // whole-number scale, the letterboxed viewport in fullscreen, the mouse mapped
-// back into the picture, and the swap interval for the display's refresh
-// rate. Platform-free, so the SDL backend's choices can be tested. Kit-internal.
+// back into the picture, and the pacing of the frame flip. Platform-free, so
+// the SDL backend's choices can be tested. Kit-internal.
 #pragma once
+
+#include <cstdint>
 
 #include "kit/internal/kit_only.h"
 
@@ -28,7 +30,17 @@ Viewport FitViewport(int drawableWidth, int drawableHeight);
 void MapMouse(const Viewport &viewport, float pixelRatio, int windowX, int windowY, int *pictureX,
               int *pictureY);
 
-// Frames of the display per game frame: the smallest interval that keeps a
-// frame at least 14 ms long, so every frame shows for the same time. 0 when
-// the refresh rate is unknown (pace by the timer alone).
-int SwapIntervalFor(int refreshHz);
+// Frame pacing. Every speed of the game is counted in frames, so a frame
+// lasts as little as the display and the 14 ms floor allow: the flip
+// presents with vertical sync at a swap interval of 1 where the driver
+// offers it (never more: a frame held for a second refresh slows the whole
+// game), then holds until 14 ms after the previous flip let go. That gives
+// 71.4 frames a second on any display of 72 Hz and up, and the display's own
+// rate below.
+constexpr int kSwapInterval = 1;
+constexpr int64_t kMinFrameNanos = 14000000;
+
+// When a flip lets go, given when the previous one let go and when this
+// one's present returned (nanoseconds of one monotonic clock): 14 ms after
+// the previous flip, or at once if the present already took longer.
+int64_t FlipReleaseAt(int64_t previousRelease, int64_t presentReturned);

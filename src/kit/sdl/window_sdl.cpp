@@ -4,10 +4,10 @@
 //
 // The window is the 480 by 480 picture at the largest whole scale that
 // leaves a quarter of the desktop's height free; F11 and Alt+Enter switch
-// to desktop fullscreen and back. Pacing: the swap interval is the smallest
-// number of display refreshes that lasts 14 ms, so each frame shows for the
-// same time on any refresh rate; the 14 ms timer holds underneath, and
-// alone when the display's rate is unknown or vertical sync is not offered.
+// to desktop fullscreen and back. Pacing (internal/window_fit.h): present
+// with vertical sync at a swap interval of 1 where it is offered, then hold
+// until 14 ms after the previous flip; without vertical sync the hold paces
+// alone.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -30,9 +30,6 @@
 #include "kit/internal/window_state.h"
 
 SdlWindow sdlWindow;
-
-// A frame lasts at least this long, from one flip's release to the next.
-static constexpr int64_t kFrameNanos = 14000000;
 
 static bool audioOpen;      // SdlAudioOpen ran and SdlAudioClose is owed
 static int64_t lastFlip;    // CLOCK_MONOTONIC nanoseconds when the last flip let go
@@ -100,11 +97,13 @@ void SdlWindowChoosePacing() {
   SDL_DisplayMode mode{};
   int hz = 0;
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
-  int interval = SwapIntervalFor(hz);
-  // A driver without vertical sync (or one that cannot skip refreshes)
-  // refuses; the timer then paces alone.
-  if (interval > 0 && SDL_GL_SetSwapInterval(interval) != 0) interval = 0;
-  if (interval == 0) SDL_GL_SetSwapInterval(0);
+  // The rate is only reported: the interval is 1 on every display. A driver
+  // without vertical sync refuses it; the 14 ms hold then paces alone.
+  int interval = kSwapInterval;
+  if (SDL_GL_SetSwapInterval(interval) != 0) {
+    interval = 0;
+    SDL_GL_SetSwapInterval(0);
+  }
   sdlWindow.displayIndex = display;
   sdlWindow.refreshHz = hz;
   sdlWindow.swapInterval = interval;
@@ -313,7 +312,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   SdlAudioService(SDL_GetTicks());
   SdlDispatchMessage();
 
-  WaitUntil(lastFlip + kFrameNanos);
+  WaitUntil(FlipReleaseAt(lastFlip, NowNanos()));
   lastFlip = NowNanos();
   if (TimingWanted()) ReportFrameRate(lastFlip);
 

@@ -35,8 +35,9 @@ static float startFlash;
 // screen and the music darken over its second half). Both 0 while lives last.
 static float gameOverZoom;
 static float gameOverFade;
-// The music's volume when the fade-out began, to give it back if an
-// extra-life shell ends the sequence during the fade.
+// The music's volume when the fade-out began: the fade takes it from there
+// down to 0, and gives it back if an extra-life shell ends the sequence
+// during the fade.
 static int musicVolumeBeforeFade;
 // Blink counter of the pause sign: shown while above 30, wrapping after 60.
 // Set above 60 at set-up so the first paused frame shows the sign; it keeps
@@ -165,7 +166,10 @@ static void GameOverStep() {
       if (!fading && soundBank.music) musicVolumeBeforeFade = soundBank.music->Volume();
       float level = 2.0f - gameOverFade;
       gameWindow->SetFade(level);
-      if (soundBank.music) soundBank.music->SetVolume(static_cast<int>(level * 100.0f));
+      if (soundBank.music) {
+        soundBank.music->SetVolume(
+            static_cast<int>(level * static_cast<float>(musicVolumeBeforeFade)));
+      }
     }
   }
 }

@@ -108,17 +108,19 @@ TEST_F(GameRunTest, GameOverSequenceFadesOutThenEntersTheScoreOnce) {
   EXPECT_EQ(profile.scores[0], 5000);
 
   // The fade is 1 until the last 200 frames, then falls by 0.005 a frame,
-  // the music with it.
+  // the music with it from the volume it had (80), never louder.
   int fading = 0;
   for (size_t i = 1; i < flipped.size(); i++) {
     EXPECT_LE(flipped[i].fade, flipped[i - 1].fade);
+    EXPECT_LE(flipped[i].musicVolume, flipped[i - 1].musicVolume) << "frame " << i;
     if (flipped[i].fade < 1.0f) fading++;
   }
+  EXPECT_EQ(flipped.front().musicVolume, 80);
   EXPECT_NEAR(fading, 200, 1);
   EXPECT_NEAR(double(flipped.size()), 1 + 101 + 400, 2);
   const FlippedFrame &halfway = flipped[flipped.size() - 101];
   EXPECT_NEAR(halfway.fade, 0.5f, 0.01f);
-  EXPECT_EQ(halfway.musicVolume, int(halfway.fade * 100.0f));
+  EXPECT_EQ(halfway.musicVolume, int(halfway.fade * 80.0f));
 
   // The wave timer kept falling through the sequence.
   EXPECT_LT(last.waveTimer, flipped[1].waveTimer - 20.0f);

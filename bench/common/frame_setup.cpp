@@ -94,24 +94,7 @@ int BenchLoadAndFreePictures() {
 }
 
 void BenchNewGame() {
-  GameState = GameStateRecord{};
-  GameState.heroX = 225.0f;
-  GameState.heroY = 320.0f;
-  GameState.fireDelay = 15;
-  GameState.shotPower = 1.0f;
-  GameState.lives = 10;
-  GameState.heroSpeed = 2.0f;
-  GameState.nextShellScore = 100;
-  GameState.shellScoreStep = 50;
-  GameState.speedBonusValue = 50;
-  GameState.waveTimer = 100.0f;
-  GameState.wave = 1;
-  GameState.spawnOdds = 160;
-  GameState.fireOdds = 200;
-  ShotPoolsReset();
-  BackdropReset();
-  PlayfieldReset();
-  HeroTrailReset();
+  NewGameReset();
   std::memset(ParticlePool, 0, sizeof ParticlePool);
   fireCooldown = 0;
 }

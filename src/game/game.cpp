@@ -61,6 +61,19 @@ void PlayfieldReset() {
   BonusAndPopupReset();
 }
 
+void NewGameReset() {
+  const float velX = GameState.heroVelX;
+  const float velY = GameState.heroVelY;
+  GameState = kNewGameState;
+  GameState.heroVelX = velX;
+  GameState.heroVelY = velY;
+  // None of these reads GameState, so their order among the fields is free.
+  ShotPoolsReset();
+  BackdropReset();
+  PlayfieldReset();
+  HeroTrailReset();
+}
+
 static KGraphic *LoadGamePicture(const char *path) {
   KGraphic *picture = new KGraphic();
   picture->LoadPicture(SystemTools::MakeFilePath(path), true, true);
@@ -77,36 +90,7 @@ static void GameSetUp() {
   spritesPicture->SetSmoothing(true);
 
   PlayClip(soundBank.gameWelcome);
-
-  GameState.heroX = 225.0f;
-  GameState.heroY = 320.0f;
-  GameState.heroAngle = 0.0f;
-  GameState.heroTargetAngle = 0.0f;
-  GameState.heroHeading = 0;
-  GameState.heroTargetHeading = 0;
-  GameState.fireDelay = 15;
-  GameState.shotPower = 1.0f;
-  GameState.lives = 10;
-  GameState.heroSpeed = 2.0f;
-  GameState.hitFlash = 0.0f;
-
-  ShotPoolsReset();
-  BackdropReset();
-
-  GameState.nextShellScore = 100;
-  GameState.shellScoreStep = 50;
-  GameState.backdropIndex = 0;
-
-  PlayfieldReset();
-  HeroTrailReset();
-
-  GameState.waveTimer = 100.0f;
-  GameState.wave = 1;
-  GameState.score = 0;
-
-  GameState.spawnOdds = 160;
-  GameState.fireOdds = 200;
-  GameState.kindRow = 0;
+  NewGameReset();
 
   startFlash = 1.0f;
   gameOverZoom = 0.0f;

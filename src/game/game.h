@@ -10,6 +10,11 @@ void GameRun();
 // shots, the spawns, the ship, its shots, the pickups, the HUD and the score.
 // GameRun calls it every frame; the frame benchmarks too.
 void GamePlaySteps();
+// Everything a new game starts from: GameState as kNewGameState has it (the
+// velocities aside), the shots, the backdrop grid, the aliens, shells, popups
+// and the engine trail. The particles and the run-long counters are left.
+// GameRun calls it at set-up; the benchmarks and the tests start games with it.
+void NewGameReset();
 // Frees every alien, sets speedBonusValue back to 50, empties shells and popups.
 void PlayfieldReset();
 void BonusAndPopupReset();

@@ -1,5 +1,5 @@
 // The state of the game in progress, read and changed by the game, the aliens
-// and the effects. GameRun sets every field at the start of a game.
+// and the effects. NewGameReset sets it at the start of every game.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,10 @@ struct GameStateRecord {
 };
 
 extern GameStateRecord GameState;
+
+// What a new game starts from. heroVelX and heroVelY are not part of it: they
+// are this frame's keys, set by HeroUpdate before anything reads them.
+extern const GameStateRecord kNewGameState;
 
 // Points shown for an extra-life shell taken at 10 lives. Lives for the whole
 // run: 50 at start, not reset by a game.

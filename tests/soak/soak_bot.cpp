@@ -25,6 +25,7 @@
 #include "shell/entry.h"
 #include "shell/menu.h"
 #include "shell/profile.h"
+#include "support/program_state.h"
 #include "support/test_support.h"
 
 namespace {
@@ -518,20 +519,8 @@ void OnFlip() {
 
 // The records a process starts with; a game resets most of them, the rest
 // live for the whole run.
-void ResetProgramState() {
-  std::memset(AlienPool, 0, sizeof AlienPool);
-  std::memset(AlienShotPool, 0, sizeof AlienShotPool);
-  std::memset(HeroShotPool, 0, sizeof HeroShotPool);
-  std::memset(BonusPool, 0, sizeof BonusPool);
-  std::memset(ParticlePool, 0, sizeof ParticlePool);
-  std::memset(ScorePopupPool, 0, sizeof ScorePopupPool);
-  std::memset(HeroTrail, 0, sizeof HeroTrail);
-  GameState = GameStateRecord{};
-  fireCooldown = 0;
-  lifeBonusValue = 50;
-  MenuSelection = 0;
-  lastInsertedRow = -1;
-  profile = kBuiltInProfile;
+void ResetProcess() {
+  ResetProgramState();
   SeedRandom(0);
   HeadlessReset();
 }
@@ -557,7 +546,7 @@ SoakResult RunSoak(const SoakOptions &options) {
   const std::string home = MakeTempFolder();
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
-  ResetProgramState();
+  ResetProcess();
 
   bot = Bot{};
   bot.options = options;

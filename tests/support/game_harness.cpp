@@ -22,6 +22,7 @@
 #include "kit/system.h"
 #include "shell/entry.h"
 #include "shell/sound_bank.h"
+#include "support/program_state.h"
 #include "support/test_support.h"
 
 static GameWindow *window;
@@ -89,34 +90,10 @@ void GameHarness::SetUp() {
   picture->SetAlphaBlend(true);
   picture->SetSmoothing(true);
 
-  std::memset(AlienPool, 0, sizeof AlienPool);
-  std::memset(AlienShotPool, 0, sizeof AlienShotPool);
-  std::memset(HeroShotPool, 0, sizeof HeroShotPool);
-  std::memset(BonusPool, 0, sizeof BonusPool);
-  std::memset(ParticlePool, 0, sizeof ParticlePool);
-  std::memset(ScorePopupPool, 0, sizeof ScorePopupPool);
-  std::memset(HeroTrail, 0, sizeof HeroTrail);
-
-  // Written out here rather than taken from GameRun, so that a test of
-  // GameRun's own reset starts from values it did not set.
-  GameState = GameStateRecord{};
-  GameState.wave = 1;
-  GameState.lives = 10;
-  GameState.waveTimer = 100.0f;
-  GameState.heroX = 225.0f;
-  GameState.heroY = 320.0f;
-  GameState.shotPower = 1.0f;
-  GameState.fireDelay = 15;
-  GameState.heroSpeed = 2.0f;
-  GameState.nextShellScore = 100;
-  GameState.shellScoreStep = 50;
-  GameState.speedBonusValue = 50;
-  GameState.spawnOdds = 160;
-  GameState.fireOdds = 200;
-  BackdropReset();
-  // These two last the whole run: the program starts them so.
-  fireCooldown = 0;
-  lifeBonusValue = 50;
+  // A fresh process, then a new game in it. The test of GameRun's own reset
+  // moves the fields away again and checks them against its own values.
+  ResetProgramState();
+  NewGameReset();
 
   SeedRandom(12345);
   Hold({});

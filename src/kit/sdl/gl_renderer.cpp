@@ -20,6 +20,7 @@
 
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
+#include "kit/internal/frame_repeat.h"
 #include "kit/internal/sdl_window.h"
 
 GlRendererStats glRendererStats;
@@ -430,6 +431,8 @@ void GlRendererResetView() {
       gl.viewDrawableHeight == sdlWindow.drawableHeight) {
     return;
   }
+  // The window's picture moved or changed size: it must be drawn again.
+  FrameForget();
   gl.viewSet = true;
   gl.view = v;
   gl.viewDrawableHeight = sdlWindow.drawableHeight;
@@ -618,6 +621,8 @@ void GlRendererEndFrame() {
 
 uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const char *name) {
   if (!gl.ready || !rgba || width <= 0 || height <= 0) return 0;
+  // A new picture may take the name of one a kept frame drew.
+  FrameForget();
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   if (width > largest || height > largest) {
@@ -645,6 +650,7 @@ uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const 
 void BackendTextureDestroy(uint32_t texture) {
   // After the window is gone the context and its textures are gone too.
   if (!gl.ready || texture == 0 || texture == gl.white) return;
+  FrameForget();
   GLuint name = texture;
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);
@@ -659,6 +665,8 @@ void BackendFlushDraws() {
 bool BackendGrabScreen(KGraphic *into) {
   BackendFlushDraws();
   if (!gl.ready || !into) return false;
+  // The picture's texels change under its name.
+  FrameForget();
   GLuint texture = into->texture;
   if (texture == 0) glGenTextures(1, &texture);
   if (texture == 0) return false;

@@ -13,6 +13,7 @@
 
 #include "kit/internal/audio_sdl.h"
 #include "kit/internal/backend.h"
+#include "kit/internal/frame_repeat.h"
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/input_state.h"
 #include "kit/internal/pad_map.h"
@@ -251,6 +252,9 @@ void SdlHandleEvent(const SDL_Event &e) {
       windowState.quitRequested = true;
       break;
     case SDL_WINDOWEVENT:
+      // Exposed, resized, shown, focused: the window may have lost what it
+      // showed, so the next frame is drawn whatever it holds.
+      FrameForget();
       HandleWindowEvent(e.window);
       break;
     case SDL_KEYDOWN: {

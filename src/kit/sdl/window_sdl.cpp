@@ -23,6 +23,7 @@
 #include "kit/internal/audio_sdl.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/draw_list.h"
+#include "kit/internal/frame_repeat.h"
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/input_state.h"
 #include "kit/internal/pad_map.h"
@@ -128,6 +129,7 @@ void SdlWindowToggleFullscreen() {
     return;
   }
   sdlWindow.fullscreen = fullscreen;
+  FrameForget();
   if (!fullscreen) {
     // Back to the plain window at its own scale, wherever the desktop had it.
     int side = kPictureSize * (sdlWindow.windowScale > 0 ? sdlWindow.windowScale : 1);
@@ -285,15 +287,39 @@ static void WaitUntil(int64_t mark) {
   while (NowNanos() < mark) {}
 }
 
+// The least a kept frame lasts: as long as the present it stands in for
+// would have waited for vertical sync (a refresh: 16.7 ms at 60 Hz), so a
+// paused game blinks at the same pace either way. 0 where the present does
+// not wait.
+static int64_t KeptFrameNanos() {
+  if (sdlWindow.swapInterval <= 0 || sdlWindow.refreshHz <= 0) return 0;
+  return 1000000000LL * sdlWindow.swapInterval / sdlWindow.refreshHz;
+}
+
 void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   if (!sdlWindow.window) {
     drawList.count = 0;
     return;
   }
-  BackendFlushDraws();
-  if (windowState.fade < 1.0f) GlRendererDrawFade(1.0f - windowState.fade);
-  GlRendererPresentFrame();
-  SDL_GL_SwapWindow(sdlWindow.window);
+  // A frame that repeats the one on screen stays there: nothing is drawn or
+  // swapped. Only a list that holds the whole frame can tell: one drawn in
+  // part already (a grab, a freed picture) is presented.
+  float fadeOpacity = windowState.fade < 1.0f ? 1.0f - windowState.fade : 0.0f;
+  bool whole = glRendererStats.drawCalls == 0;
+  bool kept = whole && FrameRepeatsLast(drawList.ops, drawList.count, fadeOpacity);
+  if (kept) {
+    drawList.count = 0;
+  } else {
+    if (whole) {
+      FrameRemember(drawList.ops, drawList.count, fadeOpacity);
+    } else {
+      FrameForget();
+    }
+    BackendFlushDraws();
+    if (fadeOpacity > 0.0f) GlRendererDrawFade(fadeOpacity);
+    GlRendererPresentFrame();
+    SDL_GL_SwapWindow(sdlWindow.window);
+  }
   GlRendererEndFrame();
   if (!presentedOnce) {
     presentedOnce = true;
@@ -312,7 +338,9 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   SdlAudioService(SDL_GetTicks());
   SdlDispatchMessage();
 
-  WaitUntil(FlipReleaseAt(lastFlip, NowNanos()));
+  int64_t release = FlipReleaseAt(lastFlip, NowNanos());
+  if (kept && release < lastFlip + KeptFrameNanos()) release = lastFlip + KeptFrameNanos();
+  WaitUntil(release);
   lastFlip = NowNanos();
   if (TimingWanted()) ReportFrameRate(lastFlip);
 

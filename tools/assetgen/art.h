@@ -45,9 +45,10 @@ void SoftFill(cairo_t *cr, Rgb c, double alpha);
 // A bright round node: solid near-white centre in the colour with a halo.
 void GlowDot(cairo_t *cr, double x, double y, double radius, Rgb c);
 
-// The ship pointing up in local units 0..w, 0..h (art_sprites.cpp): the
-// hull filled and stroked as a neon line of the given core and halo widths in
-// kShipColour, and its bright cockpit. The sprite and the desktop icon.
+// The ship pointing up in local units 0..w, 0..h (art_sprites.cpp): a white
+// hull outlined in kShipColour (the player's gold, used by nothing hostile)
+// with the given outline and glow widths, and its canopy. The sprite and the
+// desktop icon.
 extern const Rgb kShipColour;
 void PaintShipShape(cairo_t *cr, double w, double h, double coreWidth, double haloWidth);
 

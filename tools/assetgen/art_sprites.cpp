@@ -10,7 +10,7 @@ static const double kTau = 6.283185307179586;
 
 // One hue per alien family. The ship's gold and white and the alien shots'
 // red belong to no family.
-static const Rgb kChaserColour = {1.00, 0.36, 0.14};
+static const Rgb kChaserColour = {1.00, 0.30, 0.18};
 static const Rgb kDrifterColour = {0.22, 1.00, 0.42};
 static const Rgb kDasherColour = {0.56, 0.40, 1.00};
 static const Rgb kHopperColour = {0.72, 1.00, 0.12};
@@ -18,11 +18,12 @@ static const Rgb kSwooperColour = {0.12, 0.78, 1.00};
 static const Rgb kWandererColour = {1.00, 0.28, 0.86};
 
 // The tiers of a family (hoppers 3 to 5, swoopers 6 to 8, wanderers 9 and
-// 11) share one ramp: the weakest is dimmer and whiter-cored least, the
-// toughest at full strength with a white-hot core. Size and the count of
-// rings and spikes grow with the tier too.
+// 11) share one ramp: the weakest is the dimmest, with the faintest glow and
+// the least white in its lines, the toughest at full strength with a
+// white-hot core. Size and the count of rings and spikes grow with the tier
+// too.
 struct TierLook {
-  double body;  // opacity of the line's coloured body and fill
+  double body;  // brightness of the line's coloured body, and of its glow and fill
   double core;  // how far the line's core is mixed toward white
 };
 static const TierLook kTiers[3] = {{0.72, 0.30}, {0.88, 0.50}, {1.00, 0.75}};
@@ -34,7 +35,8 @@ static const double kPatchX = 21.5, kPatchY = 21.5;
 
 // A neon line for sprites drawn turned with nearest sampling: a solid core
 // of coreWidth (at least 2 pixels, so it never breaks into beads when
-// turned), a body of the colour around it and a soft glow baked outside.
+// turned) inside an opaque body of the colour a pixel wider, and a soft glow
+// baked outside.
 static void NeonLine(cairo_t *cr, Rgb c, double coreWidth, const TierLook &tier) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -45,7 +47,7 @@ static void NeonLine(cairo_t *cr, Rgb c, double coreWidth, const TierLook &tier)
   SetColour(cr, c, 0.42 * tier.body);
   cairo_stroke_preserve(cr);
   cairo_set_line_width(cr, coreWidth + 1.0);
-  SetColour(cr, c, tier.body);
+  SetColour(cr, {c.r * tier.body, c.g * tier.body, c.b * tier.body}, 1);
   cairo_stroke_preserve(cr);
   cairo_set_line_width(cr, coreWidth);
   SetColour(cr, Whiter(c, tier.core), 1.0);
@@ -66,11 +68,12 @@ static void Node(cairo_t *cr, double x, double y, double r, Rgb c) {
   cairo_fill(cr);
 }
 
-// A node with a white-hot centre, for the toughest tier's core.
+// A node with a white-hot spot, for the toughest tier's core. The spot sits
+// down and right of the centre, clear of the particle patch up and left.
 static void HotNode(cairo_t *cr, double x, double y, double r, Rgb c) {
   Node(cr, x, y, r, c);
   SetColour(cr, Whiter(c, 0.8), 1);
-  cairo_arc(cr, x, y, r * 0.4, 0, kTau);
+  cairo_arc(cr, x + r * 0.3, y + r * 0.3, r * 0.3, 0, kTau);
   cairo_fill(cr);
 }
 
@@ -387,7 +390,7 @@ static void PaintShell(cairo_t *cr, double w, double h, int kind) {
 // Every alien shot is one hostile red, a white-hot core filling most of its
 // 12 by 12 cell: far larger and redder than the backdrop's stars. The three
 // looks differ only in their rim.
-static const Rgb kHostileColour = {1.0, 0.16, 0.22};
+static const Rgb kHostileColour = {1.0, 0.12, 0.35};
 
 static void PaintAlienShot(cairo_t *cr, double w, double h, int look) {
   const double cx = w / 2, cy = h / 2;
@@ -398,7 +401,7 @@ static void PaintAlienShot(cairo_t *cr, double w, double h, int look) {
   cairo_pattern_add_color_stop_rgba(halo, 1, c.r, c.g, c.b, 0.15);
   cairo_set_source(cr, halo);
   if (look == 2)
-    Star(cr, cx, cy, 6, 3.6, 4, kTau / 8);
+    Star(cr, cx, cy, 6.5, 4.4, 4, kTau / 8);
   else
     cairo_arc(cr, cx, cy, look == 0 ? 5.5 : 6, 0, kTau);
   cairo_fill(cr);
@@ -414,24 +417,48 @@ static void PaintAlienShot(cairo_t *cr, double w, double h, int look) {
   cairo_fill(cr);
 }
 
-static const Rgb kHudColour = {0.72, 0.93, 1.0};
+// The HUD is drawn at half to six tenths opacity: white letters in the
+// display face, with a cyan glow and a dark rim so they stand out from both
+// the dim and the lit backdrop.
+static const Rgb kHudColour = {0.80, 0.96, 1.0};
 
-static void PaintHudDigit(cairo_t *cr, double w, double h, int digit) {
-  const char text[2] = {(char)('0' + digit), 0};
-  TextPathFill(cr, text, 0.5, 1, w - 1, h - 2);
+static void HudText(cairo_t *cr) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, 3.5);
+  SetColour(cr, {0.0, 0.02, 0.06}, 0.9);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, 1.4);
   SetColour(cr, kHudColour, 1);
+  cairo_stroke_preserve(cr);
+  SetColour(cr, {1, 1, 1}, 1);
   cairo_fill(cr);
 }
 
+// A digit at the large size, narrowed further only where its cell is too
+// narrow (the 1).
+static void PaintHudDigit(cairo_t *cr, double w, double, int digit) {
+  const char text[2] = {(char)('0' + digit), 0};
+  const double room = w - 3, ink = DisplayTextWidth(cr, text, kCapLarge);
+  cairo_save(cr);
+  if (ink > room) {
+    cairo_translate(cr, w / 2, 0);
+    cairo_scale(cr, room / ink, 1);
+    cairo_translate(cr, -w / 2, 0);
+  }
+  DisplayTextPath(cr, text, 0, 2, w, kCapLarge);
+  cairo_restore(cr);
+  HudText(cr);
+}
+
 static void PaintHudLabel(cairo_t *cr, double w, double h, int which) {
-  TextPathCentred(cr, which == 0 ? "LIVES" : "WAVE", 2, 3, w - 4, h - 6);
-  SetColour(cr, kHudColour, 1);
-  cairo_fill(cr);
+  DisplayTextPath(cr, which == 0 ? "LIVES" : "WAVE", 0, std::floor((h - kCapSmall) / 2), w,
+                  kCapSmall);
+  HudText(cr);
 }
 
 static void PaintLifeIcon(cairo_t *cr, double, double h, int) {
   // The icons are drawn 6 pixels apart: each keeps to the middle 6 columns,
-  // a small ship pointing up.
+  // a small ship pointing up, in the ship's own colours.
   const double cy = h / 2;
   cairo_move_to(cr, 6, cy - 6);
   cairo_line_to(cr, 8.8, cy + 5);
@@ -439,6 +466,12 @@ static void PaintLifeIcon(cairo_t *cr, double, double h, int) {
   cairo_line_to(cr, 3.2, cy + 5);
   cairo_close_path(cr);
   SetColour(cr, kShipColour, 1);
+  cairo_fill(cr);
+  cairo_move_to(cr, 6, cy - 3);
+  cairo_line_to(cr, 7.2, cy + 2);
+  cairo_line_to(cr, 4.8, cy + 2);
+  cairo_close_path(cr);
+  SetColour(cr, kShipHull, 1);
   cairo_fill(cr);
 }
 
@@ -462,11 +495,37 @@ static void PaintTimerFill(cairo_t *cr, double w, double h, int) {
   cairo_fill(cr);
 }
 
+// Score popups: crisp 4 by 7 pixel digits (the 1 two wide), bright, each
+// pixel ringed in near black so the number reads over chips and glows.
+static const unsigned char kPopupGlyphs[10][7] = {
+    {0x6, 0x9, 0x9, 0x9, 0x9, 0x9, 0x6}, {0x1, 0x3, 0x1, 0x1, 0x1, 0x1, 0x1},
+    {0x6, 0x9, 0x1, 0x2, 0x4, 0x8, 0xF}, {0xE, 0x1, 0x1, 0x6, 0x1, 0x1, 0xE},
+    {0x9, 0x9, 0x9, 0xF, 0x1, 0x1, 0x1}, {0xF, 0x8, 0x8, 0xE, 0x1, 0x1, 0xE},
+    {0x6, 0x8, 0x8, 0xE, 0x9, 0x9, 0x6}, {0xF, 0x1, 0x1, 0x2, 0x2, 0x4, 0x4},
+    {0x6, 0x9, 0x9, 0x6, 0x9, 0x9, 0x6}, {0x6, 0x9, 0x9, 0x7, 0x1, 0x1, 0x6},
+};
+
 static void PaintPopupDigit(cairo_t *cr, double w, double h, int digit) {
-  const char text[2] = {(char)('0' + digit), 0};
-  TextPathFill(cr, text, 0.5, 1, w - 1, h - 2);
-  SetColour(cr, {1.0, 0.95, 0.6}, 1);
-  cairo_fill(cr);
+  const int cols = digit == 1 ? 2 : 4;
+  const int left = (int)std::floor((w - cols) / 2), top = (int)std::floor((h - 7) / 2);
+  auto lit = [&](int col, int row) {
+    return col >= 0 && col < cols && row >= 0 && row < 7 &&
+           (kPopupGlyphs[digit][row] >> (cols - 1 - col) & 1);
+  };
+  for (int pass = 0; pass < 2; pass++) {
+    for (int row = -1; row <= 7; row++)
+      for (int col = -1; col <= cols; col++) {
+        bool on = lit(col, row), near = false;
+        for (int dy = -1; dy <= 1; dy++)
+          for (int dx = -1; dx <= 1; dx++) near = near || lit(col + dx, row + dy);
+        if (pass == 0 ? near && !on : on) cairo_rectangle(cr, left + col, top + row, 1, 1);
+      }
+    if (pass == 0)
+      SetColour(cr, {0.04, 0.02, 0.0}, 1);
+    else
+      SetColour(cr, {1.0, 0.98, 0.78}, 1);
+    cairo_fill(cr);
+  }
 }
 
 static const char *const kPopupTexts[3] = {"POWER", "SPEED", "+LIFE"};
@@ -489,7 +548,8 @@ static void PaintPauseSign(cairo_t *cr, double w, double, int) {
 }
 
 static void PaintGameOver(cairo_t *cr, double w, double h, int) {
-  TextPathCentred(cr, "GAME OVER", 6, 6, w - 12, h - 12);
+  // The display face at twice the large size.
+  DisplayTextPath(cr, "GAME OVER", 0, std::floor((h - 2 * kCapLarge) / 2), w, 2 * kCapLarge);
   SoftFill(cr, {1.0, 0.25, 0.45}, 0.45);
   GlowStroke(cr, {1.0, 0.25, 0.45}, 1.1, 5);
   cairo_new_path(cr);

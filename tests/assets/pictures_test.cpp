@@ -185,7 +185,11 @@ TEST(Pictures, ParticlePatchOfEveryAlienIsOpaqueAndBright) {
       for (int x = e.rect.x1 + 20; x < e.rect.x1 + 23; x++) {
         const Pixel p = PixelAt(image, x, y);
         EXPECT_EQ(p.a, 255) << e.name << " at " << x << "," << y;
-        EXPECT_GE(std::max({p.r, p.g, p.b}), 200) << e.name << " at " << x << "," << y;
+        const int top = std::max({p.r, p.g, p.b}), bottom = std::min({p.r, p.g, p.b});
+        EXPECT_GE(top, 200) << e.name << " at " << x << "," << y;
+        // Saturated: added over and over as the chips fade, a whitish
+        // colour turns to a dull khaki.
+        EXPECT_GE(top - bottom, top * 6 / 10) << e.name << " at " << x << "," << y;
         patch.r += p.r, patch.g += p.g, patch.b += p.b;
       }
     EXPECT_GT(Dot(Chroma(patch), Chroma(MeanInk(e))), 0.8) << e.name << ": patch off colour";
@@ -201,6 +205,173 @@ TEST(Pictures, EachAlienFamilyHasItsOwnColour) {
       const Colour b = Chroma(MeanInk(kAtlas[kAlien0 + kinds[j]]));
       EXPECT_LT(Dot(a, b), 0.95) << "kinds " << kinds[i] << " and " << kinds[j];
     }
+}
+
+bool IsBright(Pixel p) { return p.a >= 200 && Luma(p) >= 160; }
+
+// Pixels of the element that pass the test.
+template <typename Test>
+int CountPixels(const AtlasElement &e, Test test) {
+  const TgaImage &image = AtlasImage(e.picture);
+  int n = 0;
+  for (int y = e.rect.y1; y < e.rect.y2; y++)
+    for (int x = e.rect.x1; x < e.rect.x2; x++) n += test(PixelAt(image, x, y));
+  return n;
+}
+
+// The ship, its shots and its trail share a hue that no alien has, and the
+// ship alone has a solid white body.
+TEST(Pictures, TheShipIsThePlayersOwn) {
+  const Colour ship = Chroma(MeanInk(kAtlas[kShip]));
+  for (int kind = 0; kind < 12; kind++)
+    EXPECT_LT(Dot(ship, Chroma(MeanInk(kAtlas[kAlien0 + kind]))), 0.85) << "kind " << kind;
+  for (AtlasId id : {kHeroShot, kTrailPuff})
+    EXPECT_GT(Dot(ship, Chroma(MeanInk(kAtlas[id]))), 0.9) << kAtlas[id].name;
+  auto white = [](Pixel p) { return p.a == 255 && std::min({p.r, p.g, p.b}) >= 220; };
+  const int body = CountPixels(kAtlas[kShip], white);
+  EXPECT_GE(body, 150);
+  for (int kind = 0; kind < 12; kind++)
+    EXPECT_LT(CountPixels(kAtlas[kAlien0 + kind], white), body / 3) << "kind " << kind;
+}
+
+// Within a family the tougher kind covers clearly more of its rectangle.
+TEST(Pictures, TougherKindsOfAFamilyAreLarger) {
+  const int steps[][2] = {{3, 4}, {4, 5}, {6, 7}, {7, 8}, {9, 11}};
+  for (const auto &step : steps) {
+    const int weak = CountPixels(kAtlas[kAlien0 + step[0]], IsInk);
+    const int tough = CountPixels(kAtlas[kAlien0 + step[1]], IsInk);
+    EXPECT_GT(tough, weak * 115 / 100) << "kinds " << step[0] << " and " << step[1];
+  }
+}
+
+// Aliens and the ship are drawn turned with nearest sampling: a line whose
+// solid core is under two pixels wide breaks into beads that crawl as it
+// turns. Nearly every core pixel must lie in a solid 2 by 2 block.
+TEST(Pictures, TurnedSpritesHaveLinesAtLeastTwoPixelsWide) {
+  std::vector<AtlasId> ids = {kShip};
+  for (int kind = 0; kind < 12; kind++) ids.push_back((AtlasId)(kAlien0 + kind));
+  for (AtlasId id : ids) {
+    const AtlasElement &e = kAtlas[id];
+    const TgaImage &image = AtlasImage(e.picture);
+    auto core = [&](int x, int y) {
+      if (x < e.rect.x1 || y < e.rect.y1 || x >= e.rect.x2 || y >= e.rect.y2) return false;
+      const Pixel p = PixelAt(image, x, y);
+      return p.a >= 250 && std::max({p.r, p.g, p.b}) >= 200;
+    };
+    int cores = 0, held = 0;
+    for (int y = e.rect.y1; y < e.rect.y2; y++)
+      for (int x = e.rect.x1; x < e.rect.x2; x++) {
+        if (!core(x, y)) continue;
+        cores++;
+        bool inBlock = false;
+        for (int dy = -1; dy <= 0; dy++)
+          for (int dx = -1; dx <= 0; dx++)
+            inBlock = inBlock || (core(x + dx, y + dy) && core(x + dx + 1, y + dy) &&
+                                  core(x + dx, y + dy + 1) && core(x + dx + 1, y + dy + 1));
+        held += inBlock;
+      }
+    EXPECT_GE(cores, 40) << e.name;
+    EXPECT_GE(held, cores * 95 / 100) << e.name << ": " << held << " of " << cores;
+  }
+}
+
+// Alien shots: one hostile colour for all three looks, far from the ship's,
+// and a white-hot core that fills much of the 12 by 12 cell (the backdrop's
+// stars are single whitish pixels).
+TEST(Pictures, AlienShotsShareOneHostileColourWithABrightCore) {
+  const Colour first = Chroma(MeanInk(kAtlas[kAlienShot0]));
+  EXPECT_LT(Dot(first, Chroma(MeanInk(kAtlas[kShip]))), 0.6);
+  for (int look = 0; look < 3; look++) {
+    const AtlasElement &e = kAtlas[kAlienShot0 + look];
+    EXPECT_GT(Dot(first, Chroma(MeanInk(e))), 0.98) << e.name;
+    EXPECT_GE(CountPixels(e, IsInk), 144 / 2) << e.name;
+    EXPECT_GE(CountPixels(e,
+                          [](Pixel p) {
+                            return p.a == 255 && std::min({p.r, p.g, p.b}) >= 200;
+                          }),
+              16)
+        << e.name;
+  }
+}
+
+// Score popups: bright digits, every bright pixel ringed by opaque dark
+// ones, never by the see-through picture around them.
+TEST(Pictures, PopupDigitsAreBrightWithADarkOutline) {
+  const TgaImage &image = AtlasImage(kPicSprites);
+  for (int d = 0; d < 10; d++) {
+    const AtlasElement &e = kAtlas[kPopupDigit0 + d];
+    int bright = 0;
+    for (int y = e.rect.y1; y < e.rect.y2; y++)
+      for (int x = e.rect.x1; x < e.rect.x2; x++) {
+        const Pixel p = PixelAt(image, x, y);
+        if (!(p.a == 255 && Luma(p) >= 200)) continue;
+        bright++;
+        for (const auto &n : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+          const Pixel q = PixelAt(image, n.first, n.second);
+          EXPECT_TRUE(q.a == 255 && (Luma(q) >= 200 || Luma(q) < 40))
+              << e.name << ": bright pixel " << x << "," << y << " meets an unlit one";
+        }
+      }
+    EXPECT_GE(bright, 6) << e.name;
+  }
+}
+
+// The rows of an element that hold some pixel passing the test, in its
+// own order (stored rows, or screen rows of a turned label).
+template <typename Test>
+std::pair<int, int> RowSpan(const AtlasElement &e, Test test) {
+  const TgaImage &image = AtlasImage(e.picture);
+  int first = 1 << 30, last = -1;
+  for (int y = e.rect.y1; y < e.rect.y2; y++)
+    for (int x = e.rect.x1; x < e.rect.x2; x++)
+      if (test(PixelAt(image, x, y))) {
+        const int row = e.layout == kLayoutTurned ? x - e.rect.x1 : y - e.rect.y1;
+        first = std::min(first, row), last = std::max(last, row);
+      }
+  return {first, last};
+}
+
+// One size of letter for every menu item, plain and lit, whatever its
+// length, and one for every options label, whatever the height of its strip.
+TEST(Pictures, MenuItemsAndOptionLabelsShareTheirLetterHeight) {
+  // Plain against plain and lit against lit: the lit ones glow wider.
+  for (AtlasId play : {kMenuPlay, kMenuPlayLit}) {
+    const auto first = RowSpan(kAtlas[play], IsBright);
+    for (int item = 1; item < 3; item++) {  // the tail of QUIT's Q hangs below the line
+      const auto span = RowSpan(kAtlas[play + item], IsBright);
+      EXPECT_NEAR(span.second - span.first, first.second - first.first, 1)
+          << kAtlas[play + item].name;
+    }
+  }
+  const auto sound = RowSpan(kAtlas[kMenuSoundLabel], IsBright);
+  for (AtlasId id : {kMenuMusicLabel, kMenuResetLabel, kMenuResetLabelLit}) {
+    const auto span = RowSpan(kAtlas[id], IsBright);
+    EXPECT_NEAR(span.second - span.first, sound.second - sound.first, 1) << kAtlas[id].name;
+  }
+}
+
+// The high-score panel draws its rows 15 pixels apart with glyphs 18 high:
+// the ink of a digit must keep to 14 rows for neighbouring rows not to touch.
+TEST(Pictures, HighScoreDigitsClearTheNextRow) {
+  for (int d = 0; d <= 10; d++) {
+    const AtlasElement &e = kAtlas[kMenuDigit0 + d];
+    const auto span = RowSpan(e, IsInk);
+    EXPECT_LE(span.second - span.first + 1, 14) << e.name;
+  }
+}
+
+// The HUD is drawn at half to six tenths opacity: its letters have a white
+// core, the brightest the picture can give.
+TEST(Pictures, HudLettersHaveWhiteCores) {
+  std::vector<AtlasId> ids = {kLivesLabel, kWaveLabel};
+  for (int d = 0; d < 10; d++) ids.push_back((AtlasId)(kHudDigit0 + d));
+  for (AtlasId id : ids) {
+    const AtlasElement &e = kAtlas[id];
+    const int white = CountPixels(e, [](Pixel p) {
+      return p.a == 255 && std::min({p.r, p.g, p.b}) >= 245;
+    });
+    EXPECT_GE(white, CountPixels(e, IsInk) / 6) << e.name;
+  }
 }
 
 // A turned label as the player sees it: the kit turns the stored strip

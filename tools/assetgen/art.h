@@ -45,14 +45,31 @@ void SoftFill(cairo_t *cr, Rgb c, double alpha);
 // A bright round node: solid near-white centre in the colour with a halo.
 void GlowDot(cairo_t *cr, double x, double y, double radius, Rgb c);
 
-// The ship pointing up in local units 0..w, 0..h (art_sprites.cpp): the
-// hull filled and stroked as a neon line of the given core and halo widths in
-// kShipColour, and its bright cockpit. The sprite and the desktop icon.
+// The ship pointing up in local units 0..w, 0..h (art_sprites.cpp): a white
+// hull outlined in kShipColour (the player's gold, used by nothing hostile)
+// with the given outline and glow widths, and its canopy. The sprite and the
+// desktop icon.
 extern const Rgb kShipColour;
 void PaintShipShape(cairo_t *cr, double w, double h, double coreWidth, double haloWidth);
 
 // The bold face of every title and label.
 void UseBoldFace(cairo_t *cr, double size);
+
+// The display face of the menu, the panels, the HUD and the signs: the bold
+// face narrowed to kDisplayNarrow of its width and set by the height of its
+// capitals (digits are as tall), so that every text of one size class has
+// the same height wherever it sits.
+constexpr double kDisplayNarrow = 0.84;
+constexpr double kCapLarge = 14;  // menu items, the HUD's score and wave digits
+constexpr double kCapSmall = 11;  // option labels, HUD labels, high-score digits
+// Width of the text's ink at that cap height.
+double DisplayTextWidth(cairo_t *cr, const char *text, double cap);
+// Adds the text's outline to the path with the top of its capitals at y,
+// its ink centred across (x, x + w) (left-aligned at x when w is 0).
+void DisplayTextPath(cairo_t *cr, const char *text, double x, double y, double w, double cap);
+// The title's neon on the current path: a glow of the colour of the given
+// width, then the letters filled near white in it. Clears the path.
+void NeonText(cairo_t *cr, Rgb c, double glowWidth);
 // Adds the text's outline to the path so that its ink box is centred in
 // (x, y, w, h) (fit: scaled down to fit when it is too large).
 void TextPathCentred(cairo_t *cr, const char *text, double x, double y, double w, double h);

@@ -68,6 +68,46 @@ void UseBoldFace(cairo_t *cr, double size) {
   cairo_set_font_size(cr, size);
 }
 
+// The font size at which capitals are `cap` high.
+static double DisplaySize(cairo_t *cr, double cap) {
+  UseBoldFace(cr, 100);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, "H", &ext);
+  return 100 * cap / ext.height;
+}
+
+double DisplayTextWidth(cairo_t *cr, const char *text, double cap) {
+  UseBoldFace(cr, DisplaySize(cr, cap));
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, text, &ext);
+  return ext.width * kDisplayNarrow;
+}
+
+void DisplayTextPath(cairo_t *cr, const char *text, double x, double y, double w, double cap) {
+  UseBoldFace(cr, DisplaySize(cr, cap));
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, text, &ext);
+  const double left = w > 0 ? x + (w - ext.width * kDisplayNarrow) / 2 : x;
+  cairo_save(cr);
+  cairo_translate(cr, left - ext.x_bearing * kDisplayNarrow, y + cap);
+  cairo_scale(cr, kDisplayNarrow, 1);
+  cairo_move_to(cr, 0, 0);
+  cairo_text_path(cr, text);
+  cairo_restore(cr);
+}
+
+void NeonText(cairo_t *cr, Rgb c, double glowWidth) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, glowWidth);
+  SetColour(cr, c, 0.30);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, glowWidth * 0.45);
+  SetColour(cr, c, 0.85);
+  cairo_stroke_preserve(cr);
+  SetColour(cr, Whiter(c, 0.7), 1);
+  cairo_fill(cr);
+}
+
 // Sets the font size that makes the text's ink fit w by h, and returns its extents.
 static cairo_text_extents_t FitFont(cairo_t *cr, const char *text, double w, double h) {
   UseBoldFace(cr, 100);

@@ -106,31 +106,34 @@ static void PaintSubtitle(cairo_t *cr, double w, double, int) {
 
 static const char *const kItemTexts[4] = {"PLAY", "OPTIONS", "HIGH SCORES", "QUIT"};
 
+// Every item in the display face at one size, whatever its length: the
+// plain ones in a soft cyan neon, the lit one in the title's pink with
+// chevrons either side.
 static void PaintItem(cairo_t *cr, double w, double, int arg) {
   const bool lit = arg >= 4;
   const AtlasElement &e = kAtlas[kMenuPlay + arg];
   const double top = e.ink.y1 - e.rect.y1, rows = e.ink.y2 - e.ink.y1;
-  const double textH = 15;
-  const double y = top + (rows - textH) / 2;
-  TextPathCentred(cr, kItemTexts[arg & 3], 24, y, w - 48, textH);
+  const double y = std::floor(top + (rows - kCapLarge) / 2);
+  DisplayTextPath(cr, kItemTexts[arg & 3], 0, y, w, kCapLarge);
   if (lit) {
-    SoftFill(cr, kPink, 0.5);
-    GlowStroke(cr, kPink, 1.1, 6);
+    SoftFill(cr, kPink, 0.55);
+    GlowStroke(cr, kPink, 1.2, 5.5);
     cairo_new_path(cr);
-    // Chevrons either side of the lit item.
-    const double cy = y + textH / 2;
-    cairo_move_to(cr, 8, cy - 5);
-    cairo_line_to(cr, 14, cy);
-    cairo_line_to(cr, 8, cy + 5);
-    cairo_move_to(cr, w - 8, cy - 5);
-    cairo_line_to(cr, w - 14, cy);
-    cairo_line_to(cr, w - 8, cy + 5);
-    GlowStroke(cr, kPink, 1.2, 5);
+    // The chevrons close in on the text.
+    const double cy = y + kCapLarge / 2;
+    const double gap =
+        std::fmax(5, (w - DisplayTextWidth(cr, kItemTexts[arg & 3], kCapLarge)) / 2 - 14);
+    cairo_move_to(cr, gap, cy - 5);
+    cairo_line_to(cr, gap + 5, cy);
+    cairo_line_to(cr, gap, cy + 5);
+    cairo_move_to(cr, w - gap, cy - 5);
+    cairo_line_to(cr, w - gap - 5, cy);
+    cairo_line_to(cr, w - gap, cy + 5);
+    GlowStroke(cr, kPink, 1.4, 4.5);
+    cairo_new_path(cr);
   } else {
-    SetColour(cr, {0.55, 0.75, 0.95}, 0.85);
-    cairo_fill(cr);
+    NeonText(cr, kCyan, 3.5);
   }
-  cairo_new_path(cr);
 }
 
 // Stored on end: the game turns these 90 degrees clockwise, so they are drawn
@@ -140,32 +143,30 @@ static void PaintItem(cairo_t *cr, double w, double, int arg) {
 static const char *const kPanelTexts[4] = {"SOUND EFFECTS", "MUSIC", "RESET HIGH SCORES",
                                            "RESET HIGH SCORES"};
 
-static void PaintPanelLabel(cairo_t *cr, double w, double h, int arg) {
+static void PaintPanelLabel(cairo_t *cr, double, double h, int arg) {
   // Screen-space box: h wide, w tall.
   cairo_translate(cr, 0, h);
   cairo_rotate(cr, -M_PI / 2);
-  const double sw = h, sh = w;
+  const double sw = h;
   const bool lit = arg == 3;
   // The pointed-at copy is 26 rows high against 20; keep its text in the
-  // same place on screen as the plain one.
+  // same place on screen as the plain one. Every label's capitals are the
+  // same height, whatever the height of its strip.
   const double inset = lit ? 3 : 0;
-  const double textH = sh - 2 * inset - 9;
-  const double textY = inset + 3;
-  Rgb c = lit ? kPink : kCyan;
+  const double textY = inset + 2;
+  const Rgb c = lit ? kPink : kCyan;
   cairo_move_to(cr, 4, textY);
-  cairo_line_to(cr, 10, textY + textH / 2);
-  cairo_line_to(cr, 4, textY + textH);
+  cairo_line_to(cr, 10, textY + kCapSmall / 2);
+  cairo_line_to(cr, 4, textY + kCapSmall);
   cairo_close_path(cr);
   SetColour(cr, Whiter(c, 0.3), 1);
   cairo_fill(cr);
-  TextPathLeft(cr, kPanelTexts[arg], 15, textY, textH, sw - 20);
-  SetColour(cr, Whiter(c, lit ? 0.6 : 0.35), 1);
-  cairo_fill_preserve(cr);
-  if (lit) GlowStroke(cr, c, 0.6, 4);
-  cairo_new_path(cr);
+  DisplayTextPath(cr, kPanelTexts[arg], 15, textY, 0, kCapSmall);
+  NeonText(cr, c, lit ? 3 : 2);
   // Rule along the foot, from the marker to the end of the text.
-  cairo_move_to(cr, 4, sh - inset - 2.5);
-  cairo_line_to(cr, arg == 1 ? 90 : sw - 30, sh - inset - 2.5);
+  const double rule = textY + kCapSmall + 2.5;
+  cairo_move_to(cr, 4, rule);
+  cairo_line_to(cr, arg == 1 ? 90 : sw - 30, rule);
   cairo_set_line_width(cr, 1);
   SetColour(cr, c, lit ? 0.9 : 0.6);
   cairo_stroke(cr);
@@ -186,17 +187,19 @@ static void PaintCursor(cairo_t *cr, double, double, int) {
   cairo_new_path(cr);
 }
 
-static void PaintDigit(cairo_t *cr, double w, double h, int arg) {
-  if (arg == 10) {  // the dot of the leader
-    cairo_rectangle(cr, 1, 13, 3, 3);
+// The table's rows are 15 pixels apart and its glyphs 18 high: the ink of
+// each digit keeps to 13 rows, so the rows never touch.
+static void PaintDigit(cairo_t *cr, double w, double, int arg) {
+  const double top = 3;
+  if (arg == 10) {  // the dot of the leader, on the digits' baseline
+    cairo_rectangle(cr, 1, top + kCapSmall - 3, 3, 3);
     SetColour(cr, {0.75, 0.85, 1.0}, 0.9);
     cairo_fill(cr);
     return;
   }
   const char text[2] = {(char)('0' + arg), 0};
-  TextPathCentred(cr, text, 2, 2, w - 4, h - 4);
-  SetColour(cr, {0.95, 0.97, 1.0}, 1);
-  cairo_fill(cr);
+  DisplayTextPath(cr, text, 0, top, w, kCapSmall);
+  NeonText(cr, kCyan, 2);
 }
 
 static void PaintFooter(cairo_t *cr, double w, double h, int) {

@@ -8,21 +8,74 @@
 
 static const double kTau = 6.283185307179586;
 
-// One colour per alien family, a shade per kind.
-static const Rgb kKindColours[12] = {
-    {1.00, 0.32, 0.18},                                          // 0 chaser
-    {0.30, 1.00, 0.42},                                          // 1 drifter
-    {0.48, 0.42, 1.00},                                          // 2 dasher
-    {1.00, 0.84, 0.22}, {1.00, 0.72, 0.16}, {1.00, 0.60, 0.10},  // hoppers
-    {0.20, 0.92, 1.00}, {0.22, 0.76, 1.00}, {0.30, 0.62, 1.00},  // swoopers
-    {1.00, 0.36, 0.78}, {1.00, 0.36, 0.78}, {1.00, 0.28, 0.55},  // wanderers
+// One hue per alien family. The ship's gold and white and the alien shots'
+// red belong to no family.
+static const Rgb kChaserColour = {1.00, 0.30, 0.18};
+static const Rgb kDrifterColour = {0.22, 1.00, 0.42};
+static const Rgb kDasherColour = {0.56, 0.40, 1.00};
+static const Rgb kHopperColour = {0.72, 1.00, 0.12};
+static const Rgb kSwooperColour = {0.12, 0.78, 1.00};
+static const Rgb kWandererColour = {1.00, 0.28, 0.86};
+
+// The tiers of a family (hoppers 3 to 5, swoopers 6 to 8, wanderers 9 and
+// 11) share one ramp: the weakest is the dimmest, with the faintest glow and
+// the least white in its lines, the toughest at full strength with a
+// white-hot core. Size and the count of rings and spikes grow with the tier
+// too.
+struct TierLook {
+  double body;  // brightness of the line's coloured body, and of its glow and fill
+  double core;  // how far the line's core is mixed toward white
 };
+static const TierLook kTiers[3] = {{0.72, 0.30}, {0.88, 0.50}, {1.00, 0.75}};
 
 // The particles of an explosion are cut 20 pixels in from the sprite's
-// top-left corner; every alien has a solid node covering that spot.
+// top-left corner; every alien has a node of its own pure colour over that
+// spot, so its chips fly off bright and saturated.
 static const double kPatchX = 21.5, kPatchY = 21.5;
 
-static void Node(cairo_t *cr, double x, double y, double r, Rgb c) { GlowDot(cr, x, y, r, c); }
+// A neon line for sprites drawn turned with nearest sampling: a solid core
+// of coreWidth (at least 2 pixels, so it never breaks into beads when
+// turned) inside an opaque body of the colour a pixel wider, and a soft glow
+// baked outside.
+static void NeonLine(cairo_t *cr, Rgb c, double coreWidth, const TierLook &tier) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, coreWidth + 4.5);
+  SetColour(cr, c, 0.16 * tier.body);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, coreWidth + 2.4);
+  SetColour(cr, c, 0.42 * tier.body);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, coreWidth + 1.0);
+  SetColour(cr, {c.r * tier.body, c.g * tier.body, c.b * tier.body}, 1);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, coreWidth);
+  SetColour(cr, Whiter(c, tier.core), 1.0);
+  cairo_stroke(cr);
+}
+
+// A solid disc of the pure colour with a glow: the particle patch.
+static void Node(cairo_t *cr, double x, double y, double r, Rgb c) {
+  cairo_pattern_t *halo = cairo_pattern_create_radial(x, y, r * 0.8, x, y, r + 3);
+  cairo_pattern_add_color_stop_rgba(halo, 0, c.r, c.g, c.b, 0.55);
+  cairo_pattern_add_color_stop_rgba(halo, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, halo);
+  cairo_arc(cr, x, y, r + 3, 0, kTau);
+  cairo_fill(cr);
+  cairo_pattern_destroy(halo);
+  SetColour(cr, c, 1);
+  cairo_arc(cr, x, y, r, 0, kTau);
+  cairo_fill(cr);
+}
+
+// A node with a white-hot spot, for the toughest tier's core. The spot sits
+// down and right of the centre, clear of the particle patch up and left.
+static void HotNode(cairo_t *cr, double x, double y, double r, Rgb c) {
+  Node(cr, x, y, r, c);
+  SetColour(cr, Whiter(c, 0.8), 1);
+  cairo_arc(cr, x + r * 0.3, y + r * 0.3, r * 0.3, 0, kTau);
+  cairo_fill(cr);
+}
 
 static void RegularPolygon(cairo_t *cr, double cx, double cy, double r, int n, double turn) {
   for (int i = 0; i < n; i++) {
@@ -55,65 +108,60 @@ static void CornerNodes(cairo_t *cr, double w, double h, double r, Rgb c) {
   Node(cr, w - kPatchX, h - kPatchY, r, c);
 }
 
+static const TierLook &kOnly = kTiers[2];
+
 // Kind 0: a spiked star with a spinning core.
-static void PaintChaser(cairo_t *cr, double w, double h, int kind) {
-  const Rgb c = kKindColours[kind];
+static void PaintChaser(cairo_t *cr, double w, double h, int) {
+  const Rgb c = kChaserColour;
   const double cx = w / 2, cy = h / 2;
-  Star(cr, cx, cy, 33, 17, 8, -kTau / 4);
-  SoftFill(cr, c, 0.16);
-  GlowStroke(cr, c, 1.2, 6);
-  cairo_new_path(cr);
+  Star(cr, cx, cy, 33, 18, 8, -kTau / 4);
+  SoftFill(cr, c, 0.14);
+  NeonLine(cr, c, 2.2, kOnly);
   RegularPolygon(cr, cx, cy, 11, 8, kTau / 16);
-  SoftFill(cr, c, 0.3);
-  GlowStroke(cr, c, 1.0, 4);
-  cairo_new_path(cr);
-  CornerNodes(cr, w, h, 3.0, c);
-  Node(cr, cx, cy, 4, c);
+  SoftFill(cr, c, 0.25);
+  NeonLine(cr, c, 2.0, kOnly);
+  CornerNodes(cr, w, h, 3.2, c);
+  HotNode(cr, cx, cy, 4.5, c);
 }
 
 // Kind 1: a ringed orb.
-static void PaintDrifter(cairo_t *cr, double w, double h, int kind) {
-  const Rgb c = kKindColours[kind];
+static void PaintDrifter(cairo_t *cr, double w, double h, int) {
+  const Rgb c = kDrifterColour;
   const double cx = w / 2, cy = h / 2;
   cairo_arc(cr, cx, cy, 32, 0, kTau);
   SoftFill(cr, c, 0.10);
-  GlowStroke(cr, c, 1.1, 6);
-  cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, 20, 0, kTau);
-  GlowStroke(cr, c, 0.9, 4);
-  cairo_new_path(cr);
+  NeonLine(cr, c, 2.2, kOnly);
+  cairo_arc(cr, cx, cy, 19, 0, kTau);
+  NeonLine(cr, c, 2.0, kOnly);
   for (int i = 0; i < 4; i++) {
     const double a = kTau / 8 + kTau * i / 4;
     cairo_move_to(cr, cx + 8 * std::cos(a), cy + 8 * std::sin(a));
-    cairo_line_to(cr, cx + 31 * std::cos(a), cy + 31 * std::sin(a));
+    cairo_line_to(cr, cx + 30 * std::cos(a), cy + 30 * std::sin(a));
   }
-  GlowStroke(cr, c, 0.8, 3);
-  cairo_new_path(cr);
-  CornerNodes(cr, w, h, 3.2, c);
-  Node(cr, cx, cy, 6, c);
+  NeonLine(cr, c, 2.0, kTiers[1]);
+  CornerNodes(cr, w, h, 3.4, c);
+  HotNode(cr, cx, cy, 6, c);
 }
 
 // Kind 2: a four-bladed pinwheel.
-static void PaintDasher(cairo_t *cr, double w, double h, int kind) {
-  const Rgb c = kKindColours[kind];
+static void PaintDasher(cairo_t *cr, double w, double h, int) {
+  const Rgb c = kDasherColour;
   const double cx = w / 2, cy = h / 2;
   for (int i = 0; i < 4; i++) {
     const double a = kTau / 8 + kTau * i / 4;
     const double ca = std::cos(a), sa = std::sin(a);
     const double cb = std::cos(a + 0.9), sb = std::sin(a + 0.9);
     cairo_move_to(cr, cx + 6 * ca, cy + 6 * sa);
-    cairo_line_to(cr, cx + 34 * ca, cy + 34 * sa);
+    cairo_line_to(cr, cx + 33 * ca, cy + 33 * sa);
     cairo_line_to(cr, cx + 20 * cb, cy + 20 * sb);
     cairo_close_path(cr);
   }
   SoftFill(cr, c, 0.22);
-  GlowStroke(cr, c, 1.1, 5);
-  cairo_new_path(cr);
+  NeonLine(cr, c, 2.2, kOnly);
   cairo_arc(cr, cx, cy, 9, 0, kTau);
-  GlowStroke(cr, c, 1.0, 4);
-  cairo_new_path(cr);
-  CornerNodes(cr, w, h, 3.0, c);
-  Node(cr, cx, cy, 4, c);
+  NeonLine(cr, c, 2.0, kOnly);
+  CornerNodes(cr, w, h, 3.2, c);
+  HotNode(cr, cx, cy, 4, c);
 }
 
 // A triangle of circumradius r with corners rounded by radius k.
@@ -127,141 +175,183 @@ static void RoundedTriangle(cairo_t *cr, double cx, double cy, double r, double 
   cairo_close_path(cr);
 }
 
-// Kinds 3 to 5: a rounded triangle, more armoured with each kind.
+// Kinds 3 to 5: a rounded triangle, larger with each kind; the second has
+// an inner ring, the third also three spikes.
 static void PaintHopper(cairo_t *cr, double w, double h, int kind) {
-  const Rgb c = kKindColours[kind];
+  const Rgb c = kHopperColour;
   const int level = kind - 3;
+  const TierLook &tier = kTiers[level];
   const double cx = w / 2, cy = h / 2 + 1;
-  RoundedTriangle(cr, cx, cy, 20, 3.5, -kTau / 4);
-  SoftFill(cr, c, 0.16);
-  GlowStroke(cr, c, 1.1, 5);
-  cairo_new_path(cr);
+  static const double radius[3] = {13.5, 17, 19.5};
+  RoundedTriangle(cr, cx, cy, radius[level], 3, -kTau / 4);
+  SoftFill(cr, c, 0.16 * tier.body);
+  NeonLine(cr, c, 2.2, tier);
   if (level >= 1) {
-    RoundedTriangle(cr, cx, cy, 11, 2, kTau / 4);
-    GlowStroke(cr, c, 0.8, 3);
-    cairo_new_path(cr);
+    RoundedTriangle(cr, cx, cy, 10.5, 2, kTau / 4);
+    NeonLine(cr, c, 2.0, tier);
   }
   if (level >= 2) {
     for (int i = 0; i < 3; i++) {
-      const double a = kTau / 4 + kTau * i / 3;
-      // Out from the middle of each side.
-      cairo_move_to(cr, cx + 11 * std::cos(a), cy + 11 * std::sin(a));
-      cairo_line_to(cr, cx + 18 * std::cos(a), cy + 18 * std::sin(a));
+      // Out from each corner.
+      const double a = -kTau / 4 + kTau * i / 3;
+      cairo_move_to(cr, cx + 17 * std::cos(a), cy + 17 * std::sin(a));
+      cairo_line_to(cr, cx + 22 * std::cos(a), cy + 22 * std::sin(a));
     }
-    GlowStroke(cr, c, 0.9, 3.5);
-    cairo_new_path(cr);
-    for (int i = 0; i < 3; i++) {
-      const double a = kTau / 4 + kTau * i / 3;
-      Node(cr, cx + 19 * std::cos(a), cy + 19 * std::sin(a), 1.6, c);
-    }
+    NeonLine(cr, c, 2.2, tier);
   }
-  Node(cr, cx, cy - 1, 5.5, c);
+  if (level >= 2)
+    HotNode(cr, cx, cy - 1, 5.5, c);
+  else
+    Node(cr, cx, cy - 1, 5.5, c);
 }
 
-// Kinds 6 to 8: an arrowhead flying nose up.
-static void PaintSwooper(cairo_t *cr, double w, double h, int kind) {
-  const Rgb c = kKindColours[kind];
+// Kinds 6 to 8: an arrowhead flying nose up, longer with each kind; the
+// second has a spine, the third also barbs on its wings.
+static void PaintSwooper(cairo_t *cr, double w, double, int kind) {
+  const Rgb c = kSwooperColour;
   const int level = kind - 6;
+  const TierLook &tier = kTiers[level];
   const double cx = w / 2;
-  cairo_move_to(cr, cx, 3);
-  cairo_line_to(cr, w - 4, h - 8);
-  cairo_line_to(cr, cx, h - 16);
-  cairo_line_to(cr, 4, h - 8);
+  static const double half[3] = {13, 16.5, 19.5};    // half the wingspan
+  static const double top[3] = {9, 5.5, 3};          // the nose
+  static const double bottom[3] = {35, 38.5, 41.5};  // the wing tips
+  const double notch = bottom[level] - 9;
+  cairo_move_to(cr, cx, top[level]);
+  cairo_line_to(cr, cx + half[level], bottom[level]);
+  cairo_line_to(cr, cx, notch);
+  cairo_line_to(cr, cx - half[level], bottom[level]);
   cairo_close_path(cr);
-  SoftFill(cr, c, 0.16);
-  GlowStroke(cr, c, 1.1, 5);
-  cairo_new_path(cr);
+  SoftFill(cr, c, 0.16 * tier.body);
+  NeonLine(cr, c, 2.2, tier);
   if (level >= 1) {
-    cairo_move_to(cr, cx, 10);
-    cairo_line_to(cr, cx, h - 18);
-    cairo_move_to(cr, 10, h - 11);
-    cairo_line_to(cr, cx - 7, h - 19);
-    cairo_move_to(cr, w - 10, h - 11);
-    cairo_line_to(cr, cx + 7, h - 19);
-    GlowStroke(cr, c, 0.8, 3);
-    cairo_new_path(cr);
+    cairo_move_to(cr, cx, top[level] + 8);
+    cairo_line_to(cr, cx, notch - 3);
+    NeonLine(cr, c, 2.0, tier);
   }
   if (level >= 2) {
-    Node(cr, 9, h - 9, 2, c);
-    Node(cr, w - 9, h - 9, 2, c);
+    cairo_move_to(cr, cx - half[level] + 2, bottom[level] - 2);
+    cairo_line_to(cr, cx - half[level] + 1, bottom[level] - 10);
+    cairo_move_to(cr, cx + half[level] - 2, bottom[level] - 2);
+    cairo_line_to(cr, cx + half[level] - 1, bottom[level] - 10);
+    NeonLine(cr, c, 2.0, tier);
   }
-  Node(cr, 23, 23, 5.5, c);
+  if (level >= 2)
+    HotNode(cr, 23, 23, 5, c);
+  else
+    Node(cr, 23, 23, 4.5, c);
 }
 
-// Kinds 9 to 11: a squid with two eyes, head up.
+// Kinds 9 to 11: a squid with two eyes, head up; kind 11 (the toughest; 9
+// and 10 share the other sprite) is larger, with five arms and a crest.
 static void PaintWanderer(cairo_t *cr, double w, double h, int kind) {
-  const Rgb c = kKindColours[kind];
+  const Rgb c = kWandererColour;
+  const bool tough = kind == 11;
+  const TierLook &tier = kTiers[tough ? 2 : 0];
   const double cx = w / 2;
-  cairo_move_to(cr, cx, 2);
-  cairo_curve_to(cr, w - 3, 8, w - 2, 20, w - 5, 25);
-  cairo_line_to(cr, 5, 25);
-  cairo_curve_to(cr, 2, 20, 3, 8, cx, 2);
+  const double half = tough ? 14 : 11.5, top = tough ? 4 : 8, foot = 26;
+  cairo_move_to(cr, cx, top);
+  cairo_curve_to(cr, cx + half, top + 5, cx + half + 1, foot - 6, cx + half - 2, foot);
+  cairo_line_to(cr, cx - half + 2, foot);
+  cairo_curve_to(cr, cx - half - 1, foot - 6, cx - half, top + 5, cx, top);
   cairo_close_path(cr);
-  SoftFill(cr, c, 0.16);
-  GlowStroke(cr, c, 1.0, 4.5);
-  cairo_new_path(cr);
-  for (int i = 0; i < 4; i++) {
-    const double x = 7 + i * 6.4;
-    cairo_move_to(cr, x, 26);
-    cairo_curve_to(cr, x - 2, 29, x + 2, 30, x, h - 2);
+  SoftFill(cr, c, 0.16 * tier.body);
+  NeonLine(cr, c, 2.2, tier);
+  const int arms = tough ? 5 : 3;
+  const double span = tough ? 22 : 14;
+  for (int i = 0; i < arms; i++) {
+    const double x = cx - span / 2 + span * i / (arms - 1);
+    cairo_move_to(cr, x, foot + 1);
+    cairo_curve_to(cr, x - 2, foot + 4, x + 2, foot + 5, x, h - 2.5);
   }
-  GlowStroke(cr, c, 0.8, 3);
-  cairo_new_path(cr);
-  if (kind == 11) {
-    cairo_move_to(cr, cx - 6, 9);
-    cairo_line_to(cr, cx, 5);
-    cairo_line_to(cr, cx + 6, 9);
-    GlowStroke(cr, c, 0.8, 3);
-    cairo_new_path(cr);
+  NeonLine(cr, c, 2.0, tier);
+  if (tough) {
+    cairo_move_to(cr, cx - 7, top + 8);
+    cairo_line_to(cr, cx, top + 3.5);
+    cairo_line_to(cr, cx + 7, top + 8);
+    NeonLine(cr, c, 2.0, tier);
   }
-  Node(cr, w - kPatchX, kPatchY, 3, c);
-  Node(cr, kPatchX, kPatchY, 3, c);
+  Node(cr, w - kPatchX, kPatchY, 3.2, c);
+  Node(cr, kPatchX, kPatchY, 3.2, c);
 }
 
-const Rgb kShipColour = {0.35, 0.95, 1.0};
+// The player's own colours, used by nothing else: a white hull, a gold
+// outline, gold shots and trail.
+const Rgb kShipColour = {1.0, 0.78, 0.22};
+static const Rgb kShipHull = {1.0, 0.98, 0.90};
+
+// A jet fighter, nose up: a narrow fuselage, swept wings with square tips,
+// tail planes. A solid body, unlike every alien's hollow outline, and no
+// notch at the tail like the swoopers' arrowheads.
+static void ShipOutline(cairo_t *cr, double w, double h) {
+  const double cx = w / 2;
+  static const double kRight[][2] = {
+      {0, 1.5}, {4, 8}, {4, 12}, {15, 21}, {15, 26}, {4, 23}, {7.5, 29}, {7.5, 31},
+  };
+  const int n = sizeof kRight / sizeof kRight[0];
+  // Down the right side and back up the left, mirrored.
+  for (int i = 0; i < n; i++) {
+    const double x = cx + kRight[i][0] * (w - 4) / 30, y = kRight[i][1] * h / 33;
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+  }
+  for (int i = n - 1; i > 0; i--)
+    cairo_line_to(cr, cx - kRight[i][0] * (w - 4) / 30, kRight[i][1] * h / 33);
+  cairo_close_path(cr);
+}
 
 void PaintShipShape(cairo_t *cr, double w, double h, double coreWidth, double haloWidth) {
   const double cx = w / 2;
-  cairo_move_to(cr, cx, 2.5);
-  cairo_line_to(cr, w - 3, h - 4);
-  cairo_line_to(cr, cx, h - 10);
-  cairo_line_to(cr, 3, h - 4);
+  ShipOutline(cr, w, h);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, haloWidth);
+  SetColour(cr, kShipColour, 0.35);
+  cairo_stroke_preserve(cr);
+  SetColour(cr, kShipHull, 1);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, coreWidth);
+  SetColour(cr, kShipColour, 1);
+  cairo_stroke(cr);
+  // The canopy, and the engines glowing at the tail.
+  cairo_move_to(cr, cx, 7);
+  cairo_line_to(cr, cx + 2, 11);
+  cairo_line_to(cr, cx + 2, 16);
+  cairo_line_to(cr, cx - 2, 16);
+  cairo_line_to(cr, cx - 2, 11);
   cairo_close_path(cr);
-  SoftFill(cr, {0.05, 0.25, 0.35}, 0.85);
-  GlowStroke(cr, kShipColour, coreWidth, haloWidth);
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx, 9);
-  cairo_line_to(cr, cx + 4, 17);
-  cairo_line_to(cr, cx - 4, 17);
-  cairo_close_path(cr);
-  SetColour(cr, {0.95, 1.0, 1.0}, 1);
+  SetColour(cr, {0.50, 0.26, 0.02}, 1);
   cairo_fill(cr);
 }
 
-static void PaintShip(cairo_t *cr, double w, double h, int) { PaintShipShape(cr, w, h, 1.2, 4.5); }
+static void PaintShip(cairo_t *cr, double w, double h, int) { PaintShipShape(cr, w, h, 2.0, 4.5); }
 
 static void PaintTrailPuff(cairo_t *cr, double w, double h, int) {
   cairo_pattern_t *p = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, w / 2);
-  cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.9, 0.6, 1);
-  cairo_pattern_add_color_stop_rgba(p, 0.5, 1.0, 0.5, 0.2, 0.6);
-  cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.3, 0.1, 0);
+  cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.95, 0.75, 1);
+  cairo_pattern_add_color_stop_rgba(p, 0.5, kShipColour.r, kShipColour.g, kShipColour.b, 0.6);
+  cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.6, 0.1, 0);
   cairo_set_source(cr, p);
   cairo_paint(cr);
   cairo_pattern_destroy(p);
 }
 
+// A white-hot bolt with gold edges, filling its 5 by 8 cell.
 static void PaintHeroShot(cairo_t *cr, double w, double h, int) {
+  cairo_move_to(cr, w / 2, 0);
+  cairo_line_to(cr, w, 2);
+  cairo_line_to(cr, w, h);
+  cairo_line_to(cr, 0, h);
+  cairo_line_to(cr, 0, 2);
+  cairo_close_path(cr);
+  SetColour(cr, kShipColour, 1);
+  cairo_fill(cr);
   cairo_pattern_t *p = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgba(p, 0.5, 0.5, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgba(p, 1, 0.2, 0.6, 1, 0.3);
+  cairo_pattern_add_color_stop_rgba(p, 0.7, 1, 1, 0.85, 1);
+  cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.9, 0.5, 0.4);
   cairo_set_source(cr, p);
-  cairo_move_to(cr, w / 2, 0);
-  cairo_line_to(cr, w, 2.5);
-  cairo_line_to(cr, w - 1, h);
-  cairo_line_to(cr, 1, h);
-  cairo_line_to(cr, 0, 2.5);
-  cairo_close_path(cr);
+  cairo_rectangle(cr, 1, 1, w - 2, h - 1);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
 }
@@ -297,43 +387,78 @@ static void PaintShell(cairo_t *cr, double w, double h, int kind) {
   cairo_fill(cr);
 }
 
+// Every alien shot is one hostile red, a white-hot core filling most of its
+// 12 by 12 cell: far larger and redder than the backdrop's stars. The three
+// looks differ only in their rim.
+static const Rgb kHostileColour = {1.0, 0.12, 0.35};
+
 static void PaintAlienShot(cairo_t *cr, double w, double h, int look) {
   const double cx = w / 2, cy = h / 2;
-  static const Rgb colours[3] = {{1.0, 0.55, 0.15}, {0.45, 1.0, 0.35}, {1.0, 0.35, 0.85}};
-  const Rgb c = colours[look];
-  if (look == 0) {
-    GlowDot(cr, cx, cy, 2.4, c);
-  } else if (look == 1) {
-    cairo_arc(cr, cx, cy, 3.6, 0, kTau);
-    GlowStroke(cr, c, 1.0, 3);
-    cairo_new_path(cr);
-    GlowDot(cr, cx, cy, 1.2, c);
-  } else {
-    Star(cr, cx, cy, 5.5, 1.6, 4, 0);
-    SoftFill(cr, Whiter(c, 0.3), 1);
-    cairo_new_path(cr);
-    GlowDot(cr, cx, cy, 1.5, c);
+  const Rgb c = kHostileColour;
+  cairo_pattern_t *halo = cairo_pattern_create_radial(cx, cy, 2, cx, cy, 6);
+  cairo_pattern_add_color_stop_rgba(halo, 0, c.r, c.g, c.b, 1);
+  cairo_pattern_add_color_stop_rgba(halo, 0.6, c.r, c.g, c.b, 0.85);
+  cairo_pattern_add_color_stop_rgba(halo, 1, c.r, c.g, c.b, 0.15);
+  cairo_set_source(cr, halo);
+  if (look == 2)
+    Star(cr, cx, cy, 6.5, 4.4, 4, kTau / 8);
+  else
+    cairo_arc(cr, cx, cy, look == 0 ? 5.5 : 6, 0, kTau);
+  cairo_fill(cr);
+  cairo_pattern_destroy(halo);
+  if (look == 1) {
+    cairo_arc(cr, cx, cy, 4.6, 0, kTau);
+    cairo_set_line_width(cr, 1.2);
+    SetColour(cr, {0.25, 0.0, 0.02}, 0.9);
+    cairo_stroke(cr);
   }
+  SetColour(cr, Whiter(c, 0.85), 1);
+  cairo_arc(cr, cx, cy, 2.8, 0, kTau);
+  cairo_fill(cr);
 }
 
-static const Rgb kHudColour = {0.72, 0.93, 1.0};
+// The HUD is drawn at half to six tenths opacity: white letters in the
+// display face, with a cyan glow and a dark rim so they stand out from both
+// the dim and the lit backdrop.
+static const Rgb kHudColour = {0.80, 0.96, 1.0};
 
-static void PaintHudDigit(cairo_t *cr, double w, double h, int digit) {
-  const char text[2] = {(char)('0' + digit), 0};
-  TextPathFill(cr, text, 0.5, 1, w - 1, h - 2);
+static void HudText(cairo_t *cr) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, 3.5);
+  SetColour(cr, {0.0, 0.02, 0.06}, 0.9);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, 1.4);
   SetColour(cr, kHudColour, 1);
+  cairo_stroke_preserve(cr);
+  SetColour(cr, {1, 1, 1}, 1);
   cairo_fill(cr);
+}
+
+// A digit at the large size, narrowed further only where its cell is too
+// narrow (the 1).
+static void PaintHudDigit(cairo_t *cr, double w, double, int digit) {
+  const char text[2] = {(char)('0' + digit), 0};
+  const double room = w - 3, ink = DisplayTextWidth(cr, text, kCapLarge);
+  cairo_save(cr);
+  if (ink > room) {
+    cairo_translate(cr, w / 2, 0);
+    cairo_scale(cr, room / ink, 1);
+    cairo_translate(cr, -w / 2, 0);
+  }
+  DisplayTextPath(cr, text, 0, 2, w, kCapLarge);
+  cairo_restore(cr);
+  HudText(cr);
 }
 
 static void PaintHudLabel(cairo_t *cr, double w, double h, int which) {
-  TextPathCentred(cr, which == 0 ? "LIVES" : "WAVE", 2, 3, w - 4, h - 6);
-  SetColour(cr, kHudColour, 1);
-  cairo_fill(cr);
+  DisplayTextPath(cr, which == 0 ? "LIVES" : "WAVE", 0, std::floor((h - kCapSmall) / 2), w,
+                  kCapSmall);
+  HudText(cr);
 }
 
 static void PaintLifeIcon(cairo_t *cr, double, double h, int) {
   // The icons are drawn 6 pixels apart: each keeps to the middle 6 columns,
-  // a small ship pointing up.
+  // a small ship pointing up, in the ship's own colours.
   const double cy = h / 2;
   cairo_move_to(cr, 6, cy - 6);
   cairo_line_to(cr, 8.8, cy + 5);
@@ -341,6 +466,12 @@ static void PaintLifeIcon(cairo_t *cr, double, double h, int) {
   cairo_line_to(cr, 3.2, cy + 5);
   cairo_close_path(cr);
   SetColour(cr, kShipColour, 1);
+  cairo_fill(cr);
+  cairo_move_to(cr, 6, cy - 3);
+  cairo_line_to(cr, 7.2, cy + 2);
+  cairo_line_to(cr, 4.8, cy + 2);
+  cairo_close_path(cr);
+  SetColour(cr, kShipHull, 1);
   cairo_fill(cr);
 }
 
@@ -364,11 +495,37 @@ static void PaintTimerFill(cairo_t *cr, double w, double h, int) {
   cairo_fill(cr);
 }
 
+// Score popups: crisp 4 by 7 pixel digits (the 1 two wide), bright, each
+// pixel ringed in near black so the number reads over chips and glows.
+static const unsigned char kPopupGlyphs[10][7] = {
+    {0x6, 0x9, 0x9, 0x9, 0x9, 0x9, 0x6}, {0x1, 0x3, 0x1, 0x1, 0x1, 0x1, 0x1},
+    {0x6, 0x9, 0x1, 0x2, 0x4, 0x8, 0xF}, {0xE, 0x1, 0x1, 0x6, 0x1, 0x1, 0xE},
+    {0x9, 0x9, 0x9, 0xF, 0x1, 0x1, 0x1}, {0xF, 0x8, 0x8, 0xE, 0x1, 0x1, 0xE},
+    {0x6, 0x8, 0x8, 0xE, 0x9, 0x9, 0x6}, {0xF, 0x1, 0x1, 0x2, 0x2, 0x4, 0x4},
+    {0x6, 0x9, 0x9, 0x6, 0x9, 0x9, 0x6}, {0x6, 0x9, 0x9, 0x7, 0x1, 0x1, 0x6},
+};
+
 static void PaintPopupDigit(cairo_t *cr, double w, double h, int digit) {
-  const char text[2] = {(char)('0' + digit), 0};
-  TextPathFill(cr, text, 0.5, 1, w - 1, h - 2);
-  SetColour(cr, {1.0, 0.95, 0.6}, 1);
-  cairo_fill(cr);
+  const int cols = digit == 1 ? 2 : 4;
+  const int left = (int)std::floor((w - cols) / 2), top = (int)std::floor((h - 7) / 2);
+  auto lit = [&](int col, int row) {
+    return col >= 0 && col < cols && row >= 0 && row < 7 &&
+           (kPopupGlyphs[digit][row] >> (cols - 1 - col) & 1);
+  };
+  for (int pass = 0; pass < 2; pass++) {
+    for (int row = -1; row <= 7; row++)
+      for (int col = -1; col <= cols; col++) {
+        bool on = lit(col, row), near = false;
+        for (int dy = -1; dy <= 1; dy++)
+          for (int dx = -1; dx <= 1; dx++) near = near || lit(col + dx, row + dy);
+        if (pass == 0 ? near && !on : on) cairo_rectangle(cr, left + col, top + row, 1, 1);
+      }
+    if (pass == 0)
+      SetColour(cr, {0.04, 0.02, 0.0}, 1);
+    else
+      SetColour(cr, {1.0, 0.98, 0.78}, 1);
+    cairo_fill(cr);
+  }
 }
 
 static const char *const kPopupTexts[3] = {"POWER", "SPEED", "+LIFE"};
@@ -391,7 +548,8 @@ static void PaintPauseSign(cairo_t *cr, double w, double, int) {
 }
 
 static void PaintGameOver(cairo_t *cr, double w, double h, int) {
-  TextPathCentred(cr, "GAME OVER", 6, 6, w - 12, h - 12);
+  // The display face at twice the large size.
+  DisplayTextPath(cr, "GAME OVER", 0, std::floor((h - 2 * kCapLarge) / 2), w, 2 * kCapLarge);
   SoftFill(cr, {1.0, 0.25, 0.45}, 0.45);
   GlowStroke(cr, {1.0, 0.25, 0.45}, 1.1, 5);
   cairo_new_path(cr);

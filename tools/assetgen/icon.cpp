@@ -1,6 +1,6 @@
 // The icon is drawn afresh at every size rather than scaled from one
 // picture, so the small ones keep clean edges: a dark rounded tile, a soft
-// cyan glow in its middle, and the ship of the game pointing up over it,
+// gold glow in its middle, and the ship of the game pointing up over it,
 // with the same outline and core as its sprite.
 #include "icon.h"
 
@@ -40,8 +40,8 @@ static void PaintIcon(cairo_t *cr, int size) {
   cairo_pattern_t *glow =
       cairo_pattern_create_radial(s / 2, s * 0.52, 0, s / 2, s * 0.52, s * 0.46);
   cairo_pattern_add_color_stop_rgba(glow, 0, kShipColour.r, kShipColour.g, kShipColour.b, 0.55);
-  cairo_pattern_add_color_stop_rgba(glow, 0.45, 0.2, 0.5, 0.9, 0.22);
-  cairo_pattern_add_color_stop_rgba(glow, 1, 0.2, 0.3, 0.8, 0);
+  cairo_pattern_add_color_stop_rgba(glow, 0.45, 0.9, 0.5, 0.15, 0.22);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 0.6, 0.3, 0.1, 0);
   cairo_set_source(cr, glow);
   RoundedSquare(cr, s * 0.03, s * 0.03, s * 0.94, s * 0.18);
   cairo_fill(cr);

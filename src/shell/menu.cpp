@@ -167,7 +167,6 @@ bool MenuEventCallback(const KitEvent &event) {
   // Every message, of whatever kind, settles the selection and its highlight.
   if (MenuSelection < 0) MenuSelection = 3;
   if (MenuSelection > 3) MenuSelection = 0;
-  for (MenuItem &item : MenuItemTable) item.highlighted = 0;
-  MenuItemTable[MenuSelection].highlighted = 1;
+  MenuHighlightSelection();
   return true;
 }

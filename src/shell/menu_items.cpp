@@ -11,6 +11,11 @@ MenuItem MenuItemTable[4] = {
     {Sprite(kMenuQuit), 158, 394, 0},
 };
 
+void MenuHighlightSelection() {
+  for (MenuItem &item : MenuItemTable) item.highlighted = 0;
+  MenuItemTable[MenuSelection].highlighted = 1;
+}
+
 // A highlighted item is drawn from its lit label, 117 rows further down.
 static_assert(Sprite(kMenuPlayLit).y1 == Sprite(kMenuPlay).y1 + 117, "lit labels");
 static_assert(Sprite(kMenuOptionsLit).y1 == Sprite(kMenuOptions).y1 + 117, "lit labels");

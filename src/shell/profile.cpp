@@ -118,7 +118,8 @@ bool HighScoreInsert() {
   profile.waves[row] = wave;
   lastInsertedRow = row;
 
-  // The menu comes back with the high-score panel open.
+  // The menu comes back with the high-score panel open and its item lit.
   MenuSelection = 2;
+  MenuHighlightSelection();
   return true;
 }

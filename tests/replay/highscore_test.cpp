@@ -61,6 +61,21 @@ std::string RowText(const json &frame, int r) {
   return text;
 }
 
+// The menu item a frame drew from its lit label (0 Play .. 3 Quit); -1 for
+// none, -2 for more than one.
+int LitItem(const json &frame) {
+  const float litY1[4] = {127, 154, 183, 211};
+  int lit = -1;
+  for (const json &op : frame["ops"]) {
+    if (op.value("pic", "") != "menu.tga" || !op.contains("src")) continue;
+    std::vector<float> src = op["src"].get<std::vector<float>>();
+    for (int item = 0; item < 4; item++) {
+      if (src[0] == 481 && src[2] == 643 && src[1] == litY1[item]) lit = lit == -1 ? item : -2;
+    }
+  }
+  return lit;
+}
+
 // Plays one game to its end with no input: the hero sits still until the
 // aliens have taken every life. The frame the menu comes back in.
 int ReturnFrame(const ReplayRun &run) {
@@ -103,6 +118,13 @@ TEST(HighScoreReplay, AFinishedGameEntersItsScoreAndTheNewRowBlinksAcrossShowing
   std::snprintf(scoreText, sizeof scoreText, "%06d", score);
   std::snprintf(waveText, sizeof waveText, "%d", wave);
   const std::string newRow = std::string("1................") + scoreText + waveText;
+
+  // High scores is lit from the first whole menu frame on (frame `back`
+  // holds only the tail of the frame that started the game), so the keys act
+  // on what the menu shows: Down lights Quit, Up lights High scores again.
+  for (int k = 1; k <= 90; k++) {
+    EXPECT_EQ(LitItem(run.frames[back + k]), k >= 40 && k < 50 ? 3 : 2) << "frame " << back + k;
+  }
 
   // The blink counter starts from 0 at the first showing: shown for frames
   // 1..34, hidden from 35. Away in frames 40..49 it stands still, so the row

@@ -6,21 +6,58 @@
 #include "prng.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 using namespace dsp;
 
 namespace {
 
+// A note rendered at level 1: mono, or stereo when `right` is not empty.
+struct Voice {
+  std::vector<float> left, right;
+};
+
+// Every note of an instrument starts from the same phase, so equal notes
+// sound alike: each is rendered once and placed wherever it is played.
+// Keyed by instrument, pitch and the one parameter of the instrument.
+using VoiceCache = std::map<std::tuple<int, double, double>, Voice>;
+
 struct Loop {
   std::vector<float> left, right;
   int step;  // samples per sixteenth note
+  VoiceCache voices;
   int Length() const { return (int)left.size(); }
+  int Wrap(int at) const { return ((at % Length()) + Length()) % Length(); }
   void Add(int at, float v, float pan) {  // pan -1 left .. 1 right
-    const int i = ((at % Length()) + Length()) % Length();
+    const int i = Wrap(at);
     left[i] += v * (float)std::sqrt(0.5 * (1 - pan));
     right[i] += v * (float)std::sqrt(0.5 * (1 + pan));
   }
 };
+
+// Adds the voice at `at` at the level; a mono voice is panned.
+void Place(Loop &loop, int at, const Voice &v, float level, float pan) {
+  const float l = level * (float)std::sqrt(0.5 * (1 - pan));
+  const float r = level * (float)std::sqrt(0.5 * (1 + pan));
+  const std::vector<float> &right = v.right.empty() ? v.left : v.right;
+  const bool stereo = !v.right.empty();
+  for (size_t i = 0; i < v.left.size(); i++) {
+    const int w = loop.Wrap(at + (int)i);
+    loop.left[w] += v.left[i] * (stereo ? level : l);
+    loop.right[w] += right[i] * (stereo ? level : r);
+  }
+}
+
+enum Instrument { kKick, kBass, kPluck, kPad, kLead };
+
+const Voice &Cached(Loop &loop, Instrument instrument, double midi, double parameter,
+                    Voice (*make)(double, double)) {
+  const auto key = std::make_tuple((int)instrument, midi, parameter);
+  auto found = loop.voices.find(key);
+  if (found == loop.voices.end()) found = loop.voices.emplace(key, make(midi, parameter)).first;
+  return found->second;
+}
 
 // One note for an instrument; each instrument adds its own ring after the gate.
 struct Note {
@@ -30,15 +67,21 @@ struct Note {
   float pan;
 };
 
-void Kick(Loop &loop, int at, float level) {
+Voice KickVoice(double, double) {
+  Voice v;
+  v.left.resize((size_t)(0.32 * kSampleRate));
   double ph = 0;
-  const int n = (int)(0.32 * kSampleRate);
-  for (int i = 0; i < n; i++) {
+  Decay sweep(0.03), fall(0.12);
+  for (size_t i = 0; i < v.left.size(); i++) {
     const double t = (double)i / kSampleRate;
-    ph += (48 + 110 * std::exp(-t / 0.03)) / kSampleRate;
-    const double v = std::sin(kTau * ph) * std::exp(-t / 0.12) * std::fmin(1.0, t / 0.0008);
-    loop.Add(at + i, (float)(v * level), 0);
+    ph += (48 + 110 * sweep.Next()) / kSampleRate;
+    v.left[i] = (float)(std::sin(kTau * ph) * fall.Next() * std::fmin(1.0, t / 0.0008));
   }
+  return v;
+}
+
+void Kick(Loop &loop, int at, float level) {
+  Place(loop, at, Cached(loop, kKick, 0, 0, KickVoice), level, 0);
 }
 
 void NoiseHit(Loop &loop, int at, float level, double decay, double lowCut, double tone, float pan,
@@ -46,82 +89,140 @@ void NoiseHit(Loop &loop, int at, float level, double decay, double lowCut, doub
   LowPass lp;
   lp.Set(lowCut);
   const int n = (int)(decay * 6 * kSampleRate);
+  Decay fall(decay), toneFall(0.05);
   for (int i = 0; i < n; i++) {
     const double t = (double)i / kSampleRate;
     const float x = (float)rng.Signed();
     const float high = x - lp.Run(x);
-    double v = high * std::exp(-t / decay);
-    if (tone > 0) v += std::sin(kTau * tone * t) * std::exp(-t / 0.05) * 0.6;
+    double v = high * fall.Next();
+    if (tone > 0) v += std::sin(kTau * tone * t) * toneFall.Next() * 0.6;
     loop.Add(at + i, (float)(v * level * std::fmin(1.0, t / 0.0005)), pan);
   }
 }
 
 // Saw bass through a low-pass that closes as the note dies.
-void Bass(Loop &loop, int at, const Note &note) {
-  const double hz = NoteHz(note.midi);
-  const int n = (int)((note.gate + 0.08) * kSampleRate);
+Voice BassVoice(double midi, double gate) {
+  const double hz = NoteHz(midi);
+  Voice v;
+  v.left.resize((size_t)((gate + 0.08) * kSampleRate));
   double ph = 0;
   LowPass lp1, lp2;
-  for (int i = 0; i < n; i++) {
+  Decay close(0.06);
+  for (size_t i = 0; i < v.left.size(); i++) {
     const double t = (double)i / kSampleRate;
     ph += hz / kSampleRate;
     ph -= std::floor(ph);
-    lp1.Set(250 + 1800 * std::exp(-t / 0.06));
-    lp2.Set(250 + 1800 * std::exp(-t / 0.06));
-    const double env =
-        std::fmin(1.0, t / 0.003) * (t < note.gate ? 1.0 : std::exp(-(t - note.gate) / 0.02));
-    const double v = Saw(ph, hz / kSampleRate) * 0.7 + std::sin(kTau * ph) * 0.5;
-    loop.Add(at + i, lp2.Run(lp1.Run((float)v)) * (float)(env * note.level), note.pan);
+    const double shut = close.Next();
+    if (i % 16 == 0) {  // the filter closes slowly enough to be set every 16 samples
+      lp1.Set(250 + 1800 * shut);
+      lp2.a = lp1.a;
+    }
+    const double env = std::fmin(1.0, t / 0.003) * (t < gate ? 1.0 : std::exp(-(t - gate) / 0.02));
+    const double x = Saw(ph, hz / kSampleRate) * 0.7 + std::sin(kTau * ph) * 0.5;
+    v.left[i] = lp2.Run(lp1.Run((float)x)) * (float)env;
   }
+  return v;
+}
+
+void Bass(Loop &loop, int at, const Note &note) {
+  Place(loop, at, Cached(loop, kBass, note.midi, note.gate, BassVoice), note.level, note.pan);
 }
 
 // Plucked pulse lead.
-void Pluck(Loop &loop, int at, const Note &note, double width) {
-  const double hz = NoteHz(note.midi);
-  const int n = (int)(0.5 * kSampleRate);
+Voice PluckVoice(double midi, double width) {
+  const double hz = NoteHz(midi);
+  Voice v;
+  v.left.resize((size_t)(0.5 * kSampleRate));
   double ph = 0;
   LowPass lp;
-  for (int i = 0; i < n; i++) {
+  Decay close(0.08), fall(0.12);
+  for (size_t i = 0; i < v.left.size(); i++) {
     const double t = (double)i / kSampleRate;
     const double step = hz / kSampleRate;
     ph += step;
     if (ph >= 1) ph -= 1;
-    lp.Set(800 + 7000 * std::exp(-t / 0.08));
-    const double env = std::fmin(1.0, t / 0.002) * std::exp(-t / 0.12);
-    loop.Add(at + i, lp.Run((float)(Pulse(ph, step, width) * env * note.level)), note.pan);
+    const double shut = close.Next();
+    if (i % 16 == 0) lp.Set(800 + 7000 * shut);
+    const double env = std::fmin(1.0, t / 0.002) * fall.Next();
+    v.left[i] = lp.Run((float)(Pulse(ph, step, width) * env));
   }
+  return v;
 }
 
-// Slow detuned-saw pad with a soft attack and release.
-void Pad(Loop &loop, int at, const Note &note) {
-  const double hz = NoteHz(note.midi);
+void Pluck(Loop &loop, int at, const Note &note, double width) {
+  Place(loop, at, Cached(loop, kPluck, note.midi, width, PluckVoice), note.level, note.pan);
+}
+
+// Slow detuned-saw pad with a soft attack and release, wide in stereo.
+Voice PadVoice(double midi, double gate) {
+  const double hz = NoteHz(midi);
   const double release = 0.6;
-  const int n = (int)((note.gate + release) * kSampleRate);
+  Voice v;
+  v.left.resize((size_t)((gate + release) * kSampleRate));
+  v.right.resize(v.left.size());
   double ph[3] = {0, 0.33, 0.67};
   static const double detune[3] = {1.0, 1.004, 0.9965};
   LowPass lpL, lpR;
   lpL.Set(1400);
   lpR.Set(1400);
-  for (int i = 0; i < n; i++) {
+  for (size_t i = 0; i < v.left.size(); i++) {
     const double t = (double)i / kSampleRate;
     double l = 0, r = 0;
     for (int k = 0; k < 3; k++) {
       const double step = hz * detune[k] / kSampleRate;
       ph[k] += step;
       if (ph[k] >= 1) ph[k] -= 1;
-      const double v = Saw(ph[k], step);
-      l += v * (k == 2 ? 0.4 : 1.0);
-      r += v * (k == 1 ? 0.4 : 1.0);
+      const double s = Saw(ph[k], step);
+      l += s * (k == 2 ? 0.4 : 1.0);
+      r += s * (k == 1 ? 0.4 : 1.0);
     }
-    const double env = std::fmin(1.0, t / 0.35) *
-                       (t < note.gate ? 1.0 : std::exp(-(t - note.gate) / (release / 4)));
-    const float gain = (float)(env * note.level * 0.35);
-    const int idx = at + i;
-    const int len = loop.Length();
-    const int w = ((idx % len) + len) % len;
-    loop.left[w] += lpL.Run((float)l) * gain;
-    loop.right[w] += lpR.Run((float)r) * gain;
+    const double env =
+        std::fmin(1.0, t / 0.35) * (t < gate ? 1.0 : std::exp(-(t - gate) / (release / 4)));
+    const float gain = (float)(env * 0.35);
+    v.left[i] = lpL.Run((float)l) * gain;
+    v.right[i] = lpR.Run((float)r) * gain;
   }
+  return v;
+}
+
+void Pad(Loop &loop, int at, const Note &note) {
+  Place(loop, at, Cached(loop, kPad, note.midi, note.gate, PadVoice), note.level, 0);
+}
+
+// The melody's voice: two slightly detuned saws and a sine through a soft
+// low-pass, with a slow vibrato once the note has sounded a while.
+Voice LeadVoice(double midi, double gate) {
+  const double hz = NoteHz(midi);
+  const double release = 0.12;
+  Voice v;
+  v.left.resize((size_t)((gate + 6 * release) * kSampleRate));
+  double ph1 = 0, ph2 = 0.5, vib = 1;
+  LowPass lp1, lp2;
+  lp1.Set(2600);
+  lp2.Set(2600);
+  Decay settle(0.15);
+  for (size_t i = 0; i < v.left.size(); i++) {
+    const double t = (double)i / kSampleRate;
+    if (i % 16 == 0) {
+      const double depth = 0.004 * std::fmin(1.0, std::fmax(0.0, t - 0.25) / 0.3);
+      vib = 1 + depth * std::sin(kTau * 5.5 * t);
+    }
+    const double step1 = hz * vib / kSampleRate, step2 = step1 * 1.003;
+    ph1 += step1;
+    ph1 -= std::floor(ph1);
+    ph2 += step2;
+    ph2 -= std::floor(ph2);
+    const double x = 0.45 * Saw(ph1, step1) + 0.45 * Saw(ph2, step2) + 0.6 * std::sin(kTau * ph1);
+    const double body = 0.75 + 0.25 * settle.Next();
+    const double env =
+        std::fmin(1.0, t / 0.012) * (t < gate ? body : body * std::exp(-(t - gate) / release));
+    v.left[i] = lp2.Run(lp1.Run((float)x)) * (float)env;
+  }
+  return v;
+}
+
+void Lead(Loop &loop, int at, const Note &note) {
+  Place(loop, at, Cached(loop, kLead, note.midi, note.gate, LeadVoice), note.level, note.pan);
 }
 
 // A bar's chord: the bass root and the triad's intervals above it.
@@ -130,9 +231,18 @@ struct Chord {
   int third, fifth;
 };
 
+// A note of a tune: where it starts and how long it is held, in sixteenths
+// from the start of its phrase.
+struct TuneNote {
+  int at, length, midi;
+};
+
 // The loop as interleaved stereo. drive above 0 saturates the mix gently
-// (sample by sample, so the join stays whole), to pack it denser.
-std::vector<float> Interleave(Loop &loop, float drive) {
+// (sample by sample, so the join stays whole), to pack it denser. Any offset
+// is taken out with the loop's own past, running the high-pass round the
+// loop twice, so that the end still runs into the start. The level is the
+// music's entry of kSoundFiles.
+std::vector<float> Interleave(Loop &loop, float drive, SoundId id) {
   std::vector<float> out(loop.left.size() * 2);
   for (size_t i = 0; i < loop.left.size(); i++) {
     out[2 * i] = loop.left[i];
@@ -143,47 +253,100 @@ std::vector<float> Interleave(Loop &loop, float drive) {
     const float k = 1 / std::tanh(drive);
     for (float &v : out) v = std::tanh(drive * v) * k;
   }
-  Normalize(out, 0.8f);
+  for (int c = 0; c < 2; c++) {
+    DcBlock dc;
+    for (int pass = 0; pass < 2; pass++)
+      for (size_t i = c; i < out.size(); i += 2) {
+        const float v = dc.Run(out[i]);
+        if (pass == 1) out[i] = v;
+      }
+  }
+  ScaleToLoudness(out, 2, id, 0.8f);
   return out;
 }
 
-// The menu: a calm synthwave loop at 90 beats a minute, twelve bars.
+// The menu's music, heard through the first eight waves of every game: a calm
+// synthwave piece at 90 beats a minute, forty bars (107 s) before it repeats.
+// Four bars of chords open it, then a tune (A) over Am F C G, a second tune
+// (B) over F G Am Am Dm Em F G, both again with more around them, and four
+// bars of chords like the opening's that lead back into it.
 std::vector<float> MenuMusic() {
   Loop loop;
   loop.step = kSampleRate / 6;
-  const int bars = 12;
+  const int bars = 40;
   loop.left.assign(loop.step * 16 * bars, 0);
   loop.right.assign(loop.left.size(), 0);
-  static const Chord chords[4] = {{45, 3, 7}, {41, 4, 7}, {48, 4, 7}, {43, 4, 7}};  // Am F C G
+  static const Chord chordsA[4] = {{45, 3, 7}, {41, 4, 7}, {48, 4, 7}, {43, 4, 7}};
+  static const Chord chordsB[8] = {{41, 4, 7}, {43, 4, 7}, {45, 3, 7}, {45, 3, 7},
+                                   {38, 3, 7}, {40, 3, 7}, {41, 4, 7}, {43, 4, 7}};
+  static const TuneNote tuneA[] = {
+      {0, 6, 76},   {6, 2, 74},    {8, 4, 72},   {12, 4, 69}, {16, 6, 72},  {22, 2, 69},
+      {24, 4, 72},  {28, 4, 77},   {32, 8, 76},  {40, 4, 79}, {44, 4, 76},  {48, 12, 74},
+      {60, 4, 71},  {64, 6, 76},   {70, 2, 74},  {72, 4, 72}, {76, 4, 76},  {80, 6, 81},
+      {86, 2, 79},  {88, 4, 77},   {92, 4, 76},  {96, 4, 76}, {100, 4, 74}, {104, 4, 72},
+      {108, 4, 74}, {112, 12, 71}, {124, 4, 74},
+  };
+  static const TuneNote tuneB[] = {
+      {0, 8, 81},   {8, 4, 84},   {12, 4, 81},  {16, 12, 83}, {28, 4, 79},  {32, 8, 84},
+      {40, 4, 83},  {44, 4, 81},  {48, 16, 76}, {64, 6, 77},  {70, 2, 76},  {72, 4, 74},
+      {76, 4, 77},  {80, 6, 79},  {86, 2, 77},  {88, 4, 76},  {92, 4, 79},  {96, 8, 81},
+      {104, 4, 84}, {108, 4, 81}, {112, 8, 83}, {120, 4, 79}, {124, 4, 74},
+  };
+  // Which tune each bar plays (-1 none), and from which bar its phrase runs.
+  struct Section {
+    int firstBar, bars;
+    const TuneNote *tune;
+    int tuneCount;
+    bool second;  // the B chords under it
+    bool again;   // the second time round: the tune doubled an octave up, busier hats
+  };
+  static const Section sections[] = {
+      {0, 4, nullptr, 0, false, false}, {4, 8, tuneA, 27, false, false},
+      {12, 8, tuneB, 23, true, false},  {20, 8, tuneA, 27, false, true},
+      {28, 8, tuneB, 23, true, true},   {36, 4, nullptr, 0, false, false},
+  };
   // The arpeggio in chord tones: 0 root, 1 third, 2 fifth, plus octaves.
   static const int arp[8][2] = {{0, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 1}, {0, 1}, {2, 0}};
   Prng rng(0x3E2B);
   const double stepSec = (double)loop.step / kSampleRate;
-  for (int bar = 0; bar < bars; bar++) {
-    const Chord &c = chords[bar % 4];
-    const int barAt = bar * 16 * loop.step;
-    // Pad: the triad an octave up, held the whole bar.
-    const int tones[3] = {c.root + 12, c.root + 12 + c.third, c.root + 12 + c.fifth};
-    for (int k = 0; k < 3; k++) Pad(loop, barAt, {(double)tones[k] + 12, 16 * stepSec, 0.22f, 0});
-    // Bass on the beats.
-    for (int beat = 0; beat < 4; beat++)
-      Bass(loop, barAt + beat * 4 * loop.step,
-           {(double)c.root - 12 + (beat == 3 ? 12 : 0), stepSec * 3, 0.35f, 0});
-    // Arpeggio from the fifth bar on, echoing left and right.
-    if (bar >= 4)
+  for (const Section &sec : sections) {
+    for (int b = 0; b < sec.bars; b++) {
+      const int bar = sec.firstBar + b;
+      const Chord &c = sec.second ? chordsB[b % 8] : chordsA[b % 4];
+      const int barAt = bar * 16 * loop.step;
+      // Pad: the triad an octave under the tune, held the whole bar.
+      const int tones[3] = {c.root + 12, c.root + 12 + c.third, c.root + 12 + c.fifth};
+      for (int k = 0; k < 3; k++) Pad(loop, barAt, {(double)tones[k], 16 * stepSec, 0.24f, 0});
+      // Bass on the beats.
+      for (int beat = 0; beat < 4; beat++)
+        Bass(loop, barAt + beat * 4 * loop.step,
+             {(double)c.root - 12 + (beat == 3 ? 12 : 0), stepSec * 3, 0.35f, 0});
+      // The arpeggio under everything, echoing left and right.
       for (int s = 0; s < 16; s++) {
         const int tone[3] = {0, c.third, c.fifth};
-        const double midi = c.root + 24 + tone[arp[s % 8][0]] + 12 * arp[s % 8][1];
+        const double midi = c.root + 12 + tone[arp[s % 8][0]] + 12 * arp[s % 8][1];
         const int at = barAt + s * loop.step;
-        Pluck(loop, at, {midi, 0, 0.16f, -0.4f}, 0.3);
-        Pluck(loop, at + 3 * loop.step, {midi, 0, 0.07f, 0.5f}, 0.3);
+        Pluck(loop, at, {midi, 0, 0.1f, -0.4f}, 0.3);
+        Pluck(loop, at + 3 * loop.step, {midi, 0, 0.045f, 0.5f}, 0.3);
       }
-    // Soft hats from the ninth bar.
-    if (bar >= 8)
-      for (int s = 2; s < 16; s += 4)
-        NoiseHit(loop, barAt + s * loop.step, 0.12f, 0.02, 7000, 0, 0.3f, rng);
+      // Soft hats with the tunes, twice as many the second time round.
+      if (sec.tune)
+        for (int s = 2; s < 16; s += sec.again ? 2 : 4)
+          NoiseHit(loop, barAt + s * loop.step, s % 4 == 2 ? 0.11f : 0.06f, 0.02, 7000, 0, 0.3f,
+                   rng);
+    }
+    if (!sec.tune) continue;
+    const int at0 = sec.firstBar * 16 * loop.step;
+    for (int k = 0; k < sec.tuneCount; k++) {
+      const TuneNote &n = sec.tune[k];
+      const double gate = n.length * stepSec * 0.9;
+      const int at = at0 + n.at * loop.step;
+      Lead(loop, at, {(double)n.midi, gate, 0.36f, -0.1f});
+      Lead(loop, at + 3 * loop.step, {(double)n.midi, gate, 0.08f, 0.6f});  // its echo
+      if (sec.again) Pluck(loop, at, {(double)n.midi + 12, 0, 0.08f, 0.2f}, 0.5);
+    }
   }
-  return Interleave(loop, 0);
+  return Interleave(loop, 0, kSoundMenuMusic);
 }
 
 // The game: a driving loop at 132 beats a minute, thirty-six bars.
@@ -231,7 +394,7 @@ std::vector<float> GameMusic() {
       }
     }
   }
-  return Interleave(loop, 2.0f);
+  return Interleave(loop, 2.0f, kSoundGameMusic);
 }
 
 }  // namespace

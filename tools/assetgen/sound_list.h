@@ -1,5 +1,6 @@
-// Every sound file of data/audio, with the length it is made to and the range
-// the asset tests accept. Written by quilbara-assetgen (synth.cpp, music.cpp).
+// Every sound file of data/audio: the length it is made to and the range the
+// asset tests accept, and how loud the game plays it. Written by
+// quilbara-assetgen (synth.cpp, music.cpp), checked by tests/assets.
 #pragma once
 
 enum SoundId {
@@ -29,18 +30,35 @@ struct SoundFileInfo {
   bool music;        // a stereo loop, played as a stream
   float minSeconds;  // accepted length
   float maxSeconds;
+  // The clip volume the game's sound bank plays it at (0..100): the loading
+  // volume, or what the menu sets (the chime 50, the menu music keeps a new
+  // clip's 80).
+  int volume;
+  // How loud it is heard at that volume: its loudest 50 ms RMS in dB of full
+  // scale. The generator scales each sound to this, so the order of
+  // importance holds in the mix: the explosion over the shots and the music,
+  // the constant shots and arrivals well under it.
+  float loudnessDb;
 };
 
 constexpr SoundFileInfo kSoundFiles[kSoundCount] = {
-    {"ching.ogg", false, false, 0.8f, 2.0f},        {"menuselect.ogg", false, false, 0.03f, 0.15f},
-    {"validated.ogg", false, false, 0.2f, 0.6f},    {"scrollmenu.ogg", false, false, 0.3f, 1.0f},
-    {"welcomgame.ogg", false, false, 0.8f, 2.0f},   {"shothero.ogg", false, false, 0.05f, 0.2f},
-    {"alienarrival.ogg", false, false, 0.6f, 1.3f}, {"shotennemy1.ogg", false, false, 0.1f, 0.35f},
-    {"alienexplo.ogg", false, false, 0.4f, 1.0f},   {"bonusappear.ogg", false, false, 0.3f, 0.8f},
-    {"gotbonus.wav", true, false, 0.2f, 0.7f},      {"smartbomb.ogg", false, false, 1.0f, 2.5f},
-    {"hitshell.ogg", false, false, 0.1f, 0.4f},     {"changebg.ogg", false, false, 0.4f, 1.2f},
-    {"herohit.ogg", false, false, 0.3f, 0.9f},      {"menu.ogg", false, true, 30.0f, 60.0f},
-    {"ingame.ogg", false, true, 60.0f, 90.0f},
+    {"ching.ogg", false, false, 0.8f, 2.0f, 50, -19},
+    {"menuselect.ogg", false, false, 0.03f, 0.15f, 100, -18},
+    {"validated.ogg", false, false, 0.2f, 0.6f, 100, -13},
+    {"scrollmenu.ogg", false, false, 0.25f, 0.32f, 100, -17},
+    {"welcomgame.ogg", false, false, 0.8f, 2.0f, 100, -13},
+    {"shothero.ogg", false, false, 0.05f, 0.1f, 30, -25},
+    {"alienarrival.ogg", false, false, 0.6f, 1.3f, 100, -22},
+    {"shotennemy1.ogg", false, false, 0.1f, 0.35f, 100, -18},
+    {"alienexplo.ogg", false, false, 0.4f, 1.0f, 100, -11},
+    {"bonusappear.ogg", false, false, 0.3f, 0.8f, 100, -16},
+    {"gotbonus.wav", true, false, 0.2f, 0.7f, 100, -14},
+    {"smartbomb.ogg", false, false, 1.0f, 2.5f, 100, -10},
+    {"hitshell.ogg", false, false, 0.1f, 0.4f, 100, -19},
+    {"changebg.ogg", false, false, 0.4f, 1.2f, 40, -22},
+    {"herohit.ogg", false, false, 0.3f, 0.9f, 100, -11},
+    {"menu.ogg", false, true, 90.0f, 120.0f, 80, -19},
+    {"ingame.ogg", false, true, 60.0f, 90.0f, 100, -18},
 };
 
 constexpr int kSampleRate = 44100;

@@ -15,6 +15,8 @@ void LowPass::Set(double hz) {
   if (a > 1) a = 1;
 }
 
+Decay::Decay(double seconds) : k(std::exp(-1 / (seconds * kSampleRate))) {}
+
 static double Blep(double t, double dt) {
   if (t < dt) {
     t /= dt;
@@ -35,7 +37,7 @@ double Pulse(double phase, double step, double width) {
   double p2 = phase + (1 - width);
   if (p2 >= 1) p2 -= 1;
   v -= Blep(p2, step);
-  return v;
+  return v - (2 * width - 1);
 }
 
 void Normalize(std::vector<float> &samples, float peak) {
@@ -44,6 +46,30 @@ void Normalize(std::vector<float> &samples, float peak) {
   if (top <= 0) return;
   const float k = peak / top;
   for (float &s : samples) s *= k;
+}
+
+double LoudestRms(const std::vector<float> &samples, int channels) {
+  const size_t window = (size_t)(0.05 * kSampleRate) * channels;
+  double sum = 0, loudest = 0;
+  for (size_t i = 0; i < samples.size(); i++) {
+    sum += (double)samples[i] * samples[i];
+    if (i >= window) sum -= (double)samples[i - window] * samples[i - window];
+    if (i + 1 >= window || i + 1 == samples.size())
+      loudest = std::fmax(loudest, sum / std::fmin((double)window, (double)i + 1));
+  }
+  return std::sqrt(loudest);
+}
+
+void ScaleToLoudness(std::vector<float> &samples, int channels, SoundId id, float peakCap) {
+  const SoundFileInfo &info = kSoundFiles[id];
+  const double loud = LoudestRms(samples, channels);
+  float top = 0;
+  for (float s : samples) top = std::fmax(top, std::fabs(s));
+  if (loud <= 0 || top <= 0) return;
+  // The level wanted from the file itself, before the clip volume lowers it.
+  const double want = std::pow(10.0, info.loudnessDb / 20.0) * 100.0 / info.volume;
+  const double k = std::fmin(want / loud, peakCap / top);
+  for (float &s : samples) s = (float)(s * k);
 }
 
 }  // namespace dsp
@@ -115,18 +141,24 @@ static std::vector<float> Confirm() {
   return s;
 }
 
+// The title's slide lasts 20 frames, about 0.28 s, and the menu stops this
+// when the title lands: a band of noise that rises and swells all the way
+// to the landing.
 static std::vector<float> Slide() {
-  std::vector<float> s(Frames(0.7));
+  std::vector<float> s(Frames(0.28));
   Prng rng(0x511DE);
-  LowPass lo, hi;
+  LowPass lo1, lo2, hi;
   for (int i = 0; i < (int)s.size(); i++) {
     const double t = (double)i / s.size();
-    lo.Set(400 + 5000 * t);
-    hi.Set(150 + 2000 * t);
+    lo1.Set(700 + 4500 * t * t);
+    lo2.Set(700 + 4500 * t * t);
+    hi.Set(200 + 1200 * t);
     const float n = (float)rng.Signed();
-    const float band = lo.Run(n) - hi.Run(n);
-    const double env = std::sin(3.14159 * t) * (0.4 + 0.6 * t);
-    s[i] = (float)(band * env);
+    const float band = lo2.Run(lo1.Run(n)) - hi.Run(n);
+    // Gone over the last 35 ms, so that the sound ends cleanly when the
+    // frames run a little faster than 14 ms.
+    const double tail = std::fmin(1.0, (s.size() - i) / (0.035 * kSampleRate));
+    s[i] = (float)(band * (0.05 + 0.95 * t * t * t) * std::sin(1.5707963 * tail));
   }
   return s;
 }
@@ -152,16 +184,23 @@ static std::vector<float> Welcome() {
   return s;
 }
 
+// The hero's shot sounds up to twelve times a second for a whole game, so it
+// is short and soft: a sine falling from about 1200 to 330 Hz with a little
+// of its octave, a 3 ms attack, and two low-passes that leave nothing up
+// where a long run of them would hiss.
 static std::vector<float> Laser() {
-  std::vector<float> s(Frames(0.11));
+  std::vector<float> s(Frames(0.075));
   double ph = 0;
+  LowPass lp1, lp2;
+  lp1.Set(3500);
+  lp2.Set(3500);
   for (int i = 0; i < (int)s.size(); i++) {
     const double t = (double)i / kSampleRate;
-    const double hz = 2200 * std::exp(-t / 0.035) + 260;
-    const double step = hz / kSampleRate;
-    ph += step;
-    if (ph >= 1) ph -= 1;
-    s[i] = (float)(Pulse(ph, step, 0.3) * std::exp(-t / 0.04) * 0.5);
+    ph += (870 * std::exp(-t / 0.018) + 330) / kSampleRate;
+    ph -= std::floor(ph);
+    const double v = std::sin(kTau * ph) + 0.25 * std::sin(2 * kTau * ph);
+    const double env = std::fmin(1.0, t / 0.003) * std::exp(-t / 0.02);
+    s[i] = lp2.Run(lp1.Run((float)(v * env)));
   }
   return s;
 }
@@ -198,36 +237,56 @@ static std::vector<float> AlienShot() {
   return s;
 }
 
-// A noise burst that darkens as it dies, over a falling thump.
-static std::vector<float> Blast(double seconds, double cutoff, double decay, double thumpHz,
-                                uint32_t seed) {
-  std::vector<float> s(Frames(seconds));
-  Prng rng(seed);
+// A blast: noise that darkens as it dies over a falling sine thump, with a
+// short crack at its start, saturated so that it is loud without sharp peaks.
+struct BlastRecipe {
+  double seconds;
+  double cutoff, cutoffDecay;  // the noise's low-pass: Hz at the start, s to fall
+  double floorHz;              // where the low-pass ends up
+  double thumpHz, thumpLowHz;  // the thump's pitch falls from the sum to the low
+  double thumpDecay, decay;    // s: the thump's, and the noise's
+  double noiseLevel, thumpLevel, crackLevel;
+  double drive;
+  uint32_t seed;
+};
+
+static std::vector<float> Blast(const BlastRecipe &r) {
+  std::vector<float> s(Frames(r.seconds));
+  Prng rng(r.seed);
   LowPass lp1, lp2;
   double ph = 0;
   for (int i = 0; i < (int)s.size(); i++) {
     const double t = (double)i / kSampleRate;
-    const double c = cutoff * std::exp(-t / (decay * 0.8)) + 120;
+    const double c = r.cutoff * std::exp(-t / r.cutoffDecay) + r.floorHz;
     lp1.Set(c);
     lp2.Set(c);
-    const float n = lp2.Run(lp1.Run((float)rng.Signed()));
-    const double hz = thumpHz * std::exp(-t / 0.15) + thumpHz * 0.4;
-    ph += hz / kSampleRate;
-    const double thump = std::sin(kTau * ph) * std::exp(-t / (decay * 0.5));
-    s[i] = (float)((n * 2.5 + thump * 0.6) * std::exp(-t / decay));
+    const double white = rng.Signed();
+    const double n = lp2.Run(lp1.Run((float)white));
+    ph += (r.thumpHz * std::exp(-t / 0.07) + r.thumpLowHz) / kSampleRate;
+    ph -= std::floor(ph);
+    const double thump = std::sin(kTau * ph) * std::exp(-t / r.thumpDecay);
+    const double crack = white * std::exp(-t / 0.006);
+    const double v =
+        n * r.noiseLevel * std::exp(-t / r.decay) + thump * r.thumpLevel + crack * r.crackLevel;
+    s[i] = (float)std::tanh(r.drive * v);
   }
   return s;
 }
 
-static std::vector<float> Explosion() { return Blast(0.75, 4000, 0.2, 110, 0xB00E); }
+static std::vector<float> Explosion() {
+  return Blast({0.7, 2600, 0.12, 180, 95, 42, 0.2, 0.22, 3.0, 0.9, 0.25, 1.6, 0xB00E});
+}
+
+// The smart bomb clears the field: a deep thump and a long rumble, with a
+// falling siren over them.
 static std::vector<float> SmartBomb() {
-  std::vector<float> s = Blast(2.0, 7000, 0.55, 70, 0xB0B0);
-  // A falling siren over the blast.
+  std::vector<float> s =
+      Blast({2.0, 1600, 0.35, 110, 70, 30, 0.6, 0.6, 3.0, 1.0, 0.15, 1.4, 0xB0B0});
   double ph = 0;
   for (int i = 0; i < (int)s.size(); i++) {
     const double t = (double)i / kSampleRate;
-    ph += (1200 * std::exp(-t / 0.4) + 80) / kSampleRate;
-    s[i] += (float)(std::sin(kTau * ph) * 0.25 * std::exp(-t / 0.5));
+    ph += (900 * std::exp(-t / 0.4) + 80) / kSampleRate;
+    s[i] += (float)(std::sin(kTau * ph) * 0.12 * std::exp(-t / 0.5));
   }
   return s;
 }
@@ -314,26 +373,31 @@ struct EffectRecipe {
   SoundId id;
   std::vector<float> (*make)();
   double fadeIn;  // seconds
-  float peak;     // loudness after normalising
 };
 
 static const EffectRecipe kRecipes[] = {
-    {kSoundChime, Chime, 0.001, 0.75f},        {kSoundMenuMove, MenuTick, 0.0005, 0.6f},
-    {kSoundConfirm, Confirm, 0.0005, 0.7f},    {kSoundSlide, Slide, 0.01, 0.7f},
-    {kSoundWelcome, Welcome, 0.005, 0.75f},    {kSoundHeroShot, Laser, 0.0005, 0.75f},
-    {kSoundArrival, Arrival, 0.01, 0.6f},      {kSoundAlienShot, AlienShot, 0.0005, 0.6f},
-    {kSoundExplosion, Explosion, 0.001, 0.8f}, {kSoundBonusAppear, BonusAppear, 0.001, 0.6f},
-    {kSoundPickup, Pickup, 0.001, 0.7f},       {kSoundSmartBomb, SmartBomb, 0.002, 0.85f},
-    {kSoundShellHit, ShellHit, 0.0005, 0.6f},  {kSoundBackdrop, BackdropShimmer, 0, 0.45f},
-    {kSoundHeroHit, HeroHit, 0.0005, 0.85f},
+    {kSoundChime, Chime, 0.001},         {kSoundMenuMove, MenuTick, 0.0005},
+    {kSoundConfirm, Confirm, 0.0005},    {kSoundSlide, Slide, 0.01},
+    {kSoundWelcome, Welcome, 0.005},     {kSoundHeroShot, Laser, 0.003},
+    {kSoundArrival, Arrival, 0.01},      {kSoundAlienShot, AlienShot, 0.0005},
+    {kSoundExplosion, Explosion, 0.001}, {kSoundBonusAppear, BonusAppear, 0.001},
+    {kSoundPickup, Pickup, 0.001},       {kSoundSmartBomb, SmartBomb, 0.002},
+    {kSoundShellHit, ShellHit, 0.0005},  {kSoundBackdrop, BackdropShimmer, 0},
+    {kSoundHeroHit, HeroHit, 0.0005},
 };
 
 std::vector<float> MakeEffect(SoundId id) {
   for (const EffectRecipe &r : kRecipes)
     if (r.id == id) {
       std::vector<float> s = r.make();
+      // The backdrop's chord is restarted every frame and must stay whole;
+      // it is made of pure harmonics and has no offset to take out.
+      if (id != kSoundBackdrop) {
+        DcBlock dc;
+        for (float &v : s) v = dc.Run(v);
+      }
       Edges(s, r.fadeIn, 0.01);
-      Normalize(s, r.peak);
+      ScaleToLoudness(s, 1, id, 0.8f);
       return s;
     }
   return {};

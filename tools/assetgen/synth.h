@@ -26,9 +26,35 @@ struct LowPass {
     return (float)y;
   }
 };
-// Band-limited saw and pulse (polyBLEP), phase 0..1 advanced by the caller.
+// exp(-t / seconds) at t = 0, 1, 2... samples, by one multiply a sample.
+struct Decay {
+  double v = 1, k;
+  explicit Decay(double seconds);
+  double Next() {
+    const double r = v;
+    v *= k;
+    return r;
+  }
+};
+// Band-limited saw and pulse (polyBLEP), phase 0..1 advanced by the caller;
+// both average to zero over a cycle (the pulse is shifted by its width).
 double Saw(double phase, double step);
 double Pulse(double phase, double step, double width);
 // Scales to the given peak.
 void Normalize(std::vector<float> &samples, float peak);
+// A one-pole high-pass at about 10 Hz: takes out any DC offset and leaves
+// everything that is heard.
+struct DcBlock {
+  double x1 = 0, y1 = 0;
+  float Run(float x) {
+    y1 = x - x1 + 0.9986 * y1;
+    x1 = x;
+    return (float)y1;
+  }
+};
+// The loudest 50 ms RMS of interleaved samples, full scale 1.
+double LoudestRms(const std::vector<float> &samples, int channels);
+// Scales the sound so that, played at its clip volume, its loudest 50 ms RMS
+// is the loudness of its entry in kSoundFiles; no peak goes above peakCap.
+void ScaleToLoudness(std::vector<float> &samples, int channels, SoundId id, float peakCap);
 }  // namespace dsp

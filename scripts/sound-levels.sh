@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Levels of the game's sounds, measured with sox, as docs/sound.md reports
+# them.
+#
+#   scripts/sound-levels.sh AUDIO_DIR      one row per file of data/audio
+#   scripts/sound-levels.sh --raw FILE     a recording of SDL's disk audio
+#                                          driver (44100 Hz, stereo, s16)
+#
+# Columns of a file: length in seconds; DC offset over the whole file and the
+# worst mean of any 0.5 s stretch (full scale 1); the peak in dBFS; the loudest
+# 50 ms RMS in dBFS as the game plays it, with its clip volume applied
+# (shothero 30, changebg 40, ching 50, menu music 80, the rest 100); the share of the
+# energy below 250 Hz and above 10 kHz in dB.
+# A recording gets its peak, its loudest 50 ms RMS and the share of samples
+# past the mixer's soft knee (0.75 of full scale) and at full scale.
+set -euo pipefail
+
+# Per-channel text samples on stdin; prints "dc worstdc loud50".
+# gain is the clip volume as a factor.
+window_stats() {
+  # (sox ends each line of text samples with a carriage return)
+  awk -v gain="$1" '
+    /^;/ { next }
+    { sub(/\r$/, "") }
+    {
+      n++; m = 0; s = 0
+      for (c = 2; c <= NF; c++) { m += $c; s += $c * $c }
+      ch = NF - 1; m /= ch; s /= ch
+      total += m
+      # 50 ms energy, hop 10 ms
+      acc += s - old[n % 2205]; old[n % 2205] = s
+      if (n >= 2205 && n % 441 == 0 && acc / 2205 > loud) loud = acc / 2205
+      # 0.5 s mean
+      dacc += m - dold[n % 22050]; dold[n % 22050] = m
+      if (n >= 22050 && n % 441 == 0) { v = dacc / 22050; if (v < 0) v = -v; if (v > worst) worst = v }
+    }
+    END {
+      if (n < 2205) loud = acc / n
+      if (n < 22050) { worst = total / n; if (worst < 0) worst = -worst }
+      db = loud > 0 ? 10 * log(loud * gain * gain) / log(10) : -200
+      printf "%.4f %.4f %.1f\n", total / n, worst, db
+    }'
+}
+
+rms_db() {  # rms_db FILE [EFFECT...]: RMS level in dB after the sox effects
+  local f=$1; shift
+  sox "$f" -n "$@" stats 2>&1 | awk '/^RMS lev dB/ {print $4}'
+}
+
+if [ "${1:-}" = "--raw" ]; then
+  raw=(-t raw -r 44100 -e signed -b 16 -c 2)
+  f=$2
+  peak=$(sox "${raw[@]}" "$f" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
+  len=$(sox "${raw[@]}" "$f" -n stats 2>&1 | awk '/^Length s/ {print $3}')
+  read -r _ _ loud < <(sox "${raw[@]}" "$f" -t dat - | window_stats 1)
+  # Samples past the knee and at the rail, over all channels.
+  read -r knee rail total < <(sox "${raw[@]}" "$f" -t dat - | awk '
+    /^;/ { next }
+    { sub(/\r$/, "") }
+    { for (c = 2; c <= NF; c++) { n++; v = $c < 0 ? -$c : $c; if (v > 0.75) k++; if (v >= 0.9999) r++ } }
+    END { printf "%d %d %d\n", k, r, n }')
+  awk -v l="$len" -v p="$peak" -v d="$loud" -v k="$knee" -v r="$rail" -v n="$total" 'BEGIN {
+    printf "length %s s, peak %s dBFS, loudest 50 ms RMS %s dBFS, past the knee %.4f%% (%d), at full scale %d\n",
+      l, p, d, 100 * k / n, k, r }'
+  exit 0
+fi
+
+dir=${1:?usage: sound-levels.sh AUDIO_DIR | --raw FILE}
+printf '%-17s %6s %8s %8s %7s %8s %7s %7s\n' file len dc worstdc peak loud50 low250 hi10k
+for f in "$dir"/*.ogg "$dir"/*.wav; do
+  name=$(basename "$f")
+  case $name in
+    shothero.ogg) gain=0.3 ;;
+    changebg.ogg) gain=0.4 ;;
+    ching.ogg) gain=0.5 ;;
+    menu.ogg) gain=0.8 ;;
+    *) gain=1 ;;
+  esac
+  len=$(sox "$f" -n stats 2>&1 | awk '/^Length s/ {print $3}')
+  peak=$(sox "$f" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
+  read -r dc worst loud < <(sox "$f" -t dat - | window_stats "$gain")
+  all=$(rms_db "$f")
+  low=$(rms_db "$f" sinc -250)
+  high=$(rms_db "$f" sinc 10000)
+  awk -v n="$name" -v len="$len" -v dc="$dc" -v w="$worst" -v p="$peak" -v l="$loud" \
+      -v a="$all" -v lo="$low" -v hi="$high" 'BEGIN {
+    printf "%-17s %6.2f %8.4f %8.4f %7.1f %8.1f %7.1f %7.1f\n", n, len, dc, w, p, l, lo - a, hi - a }'
+done

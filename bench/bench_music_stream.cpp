@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "kit/music_stream.h"
+#include "kit/internal/music_stream.h"
 #include "kit/system.h"
 
 static const char *const kMusicFiles[] = {"data\\audio\\menu.ogg", "data\\audio\\ingame.ogg"};

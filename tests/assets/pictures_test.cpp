@@ -138,6 +138,25 @@ TEST(Pictures, BackgroundsTileWithoutSeams) {
   }
 }
 
+// The game shades the backdrop flat by 32-pixel cells; the pictures sink
+// along every cell border so that the step between two cells falls between
+// dim pixels, where it hardly shows.
+TEST(Pictures, BackgroundsDimAlongTheCellBorders) {
+  for (AtlasPicture pic : {kPicBackground1, kPicBackground2}) {
+    const TgaImage &image = AtlasImage(pic);
+    double border = 0, middle = 0;
+    for (int i = 0; i < 512; i++)
+      for (int cell = 0; cell < 16; cell++) {
+        const int edge = cell * 32;
+        border += Luma(PixelAt(image, edge, i)) + Luma(PixelAt(image, (edge + 511) % 512, i)) +
+                  Luma(PixelAt(image, i, edge)) + Luma(PixelAt(image, i, (edge + 511) % 512));
+        middle += Luma(PixelAt(image, edge + 15, i)) + Luma(PixelAt(image, edge + 16, i)) +
+                  Luma(PixelAt(image, i, edge + 15)) + Luma(PixelAt(image, i, edge + 16));
+      }
+    EXPECT_LT(border, middle * 0.85) << kAtlasPictures[pic].file;
+  }
+}
+
 TEST(Pictures, TheTwoBackgroundsDiffer) {
   const TgaImage &a = AtlasImage(kPicBackground1), &b = AtlasImage(kPicBackground2);
   ASSERT_EQ(a.rgba.size(), b.rgba.size());

@@ -46,7 +46,7 @@ struct BackdropLook {
   uint32_t seed;
   Rgb deep, cloud, accent;  // ground, nebula, lattice and stars
   int latticeStep;          // divides 512
-  bool diagonal;            // lattice at 45 degrees
+  bool diagonal;            // a lattice at 45 degrees over the cell seams
 };
 
 static const BackdropLook kLooks[2] = {
@@ -63,6 +63,26 @@ static double LineDistance(double v, int step) {
   return std::fmin(m, step - m);
 }
 
+// The lattice of the game's backdrop cells.
+static const int kCell = 32;
+
+// 1 inside a cell, sinking to 1 - depth at its border, over a few pixels.
+static double Seam(double v) {
+  const double d = LineDistance(v, kCell);
+  return 1 - 0.30 * std::exp(-d * d / 3.0);
+}
+
+// A repeatable value 0..1 for a pixel.
+static double Hash(int x, int y, uint32_t seed) {
+  uint32_t h = seed ^ (uint32_t)x * 0x9E3779B1u ^ (uint32_t)y * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  h ^= h >> 15;
+  return (h & 0xFFFFFF) / 16777215.0;
+}
+
 void PaintBackground(cairo_surface_t *surface, int which) {
   const BackdropLook &look = kLooks[which];
   TileNoise octaves[4] = {TileNoise(4, look.seed), TileNoise(8, look.seed + 1),
@@ -76,24 +96,34 @@ void PaintBackground(cairo_surface_t *surface, int which) {
       const double cloud = Clamp01((n - 0.35) * 1.9);
       const double r = Fractal(ridges, 2, x + 0.5, y + 0.5);
       const double ridge = std::pow(1 - std::fabs(r * 2 - 1), 6);
-      double lr = look.deep.r + look.cloud.r * cloud * cloud + look.accent.r * ridge * 0.10;
-      double lg = look.deep.g + look.cloud.g * cloud * cloud + look.accent.g * ridge * 0.10;
-      double lb = look.deep.b + look.cloud.b * cloud * cloud + look.accent.b * ridge * 0.10;
+      double lr = look.deep.r + look.cloud.r * cloud * cloud * 0.8 + look.accent.r * ridge * 0.10;
+      double lg = look.deep.g + look.cloud.g * cloud * cloud * 0.8 + look.accent.g * ridge * 0.10;
+      double lb = look.deep.b + look.cloud.b * cloud * cloud * 0.8 + look.accent.b * ridge * 0.10;
 
-      // A faint lattice that fades in and out with the nebula. The diagonal
-      // one runs along x + y and x - y, both periodic in 512 as well.
-      double d;
-      if (look.diagonal)
-        d = std::fmin(LineDistance(x + y + 1.0, look.latticeStep),
-                      LineDistance(x - y, look.latticeStep)) /
-            1.41421356;
-      else
-        d = std::fmin(LineDistance(x + 0.5, look.latticeStep),
-                      LineDistance(y + 0.5, look.latticeStep));
-      const double line = std::exp(-d * d * 1.2) * (0.05 + 0.10 * cloud);
-      lr += look.accent.r * line;
-      lg += look.accent.g * line;
-      lb += look.accent.b * line;
+      // The game lights the picture through 32-pixel cells, each flat-shaded
+      // by its corner, so neighbouring cells differ in brightness by a step.
+      // The picture sinks softly along every cell border: a step between two
+      // dim seams is hard to see, and the seams read as the tiles of the
+      // floor rather than as bands of light.
+      const double seam = Seam(x + 0.5) * Seam(y + 0.5);
+      lr *= seam, lg *= seam, lb *= seam;
+
+      // A faint diagonal lattice on the second picture, fading in and out
+      // with the nebula, along x + y and x - y (both periodic in 512).
+      if (look.diagonal) {
+        const double d = std::fmin(LineDistance(x + y + 1.0, look.latticeStep),
+                                   LineDistance(x - y, look.latticeStep)) /
+                         1.41421356;
+        const double line = std::exp(-d * d * 1.2) * (0.04 + 0.08 * cloud) * seam;
+        lr += look.accent.r * line;
+        lg += look.accent.g * line;
+        lb += look.accent.b * line;
+      }
+
+      // A fine grain of a level or two, which breaks up what is left of the
+      // steps.
+      const double grain = (Hash(x, y, look.seed) - 0.5) * (2.5 / 255);
+      lr += grain, lg += grain, lb += grain;
 
       float *p = &rgb[(y * kSize + x) * 3];
       p[0] = (float)lr;

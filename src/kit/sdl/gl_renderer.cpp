@@ -288,7 +288,11 @@ static void DrawBatch(const Batch &batch) {
   // The white texture is one texel: its sampling never matters.
   if (batch.texture != gl.white) SetSampling(batch.texture, batch.smooth, batch.repeat);
   SetBlend(batch.blend);
+  // Lines are drawn anti-aliased (their coverage goes into alpha, so they
+  // keep normal blending, below); GL_LINE_SMOOTH touches nothing else.
+  if (batch.lines) glEnable(GL_LINE_SMOOTH);
   glDrawArrays(batch.lines ? GL_LINES : GL_TRIANGLES, batch.first, batch.count);
+  if (batch.lines) glDisable(GL_LINE_SMOOTH);
   glRendererStats.drawCalls++;
 }
 
@@ -490,7 +494,7 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     uint8_t blend = op.blend;
     bool exact = smooth && TexelExact(op);
     if (exact) smooth = 0;
-    bool opaque = blend == kBlendNormal && op.color[3] >= 1.0f &&
+    bool opaque = blend == kBlendNormal && op.color[3] >= 1.0f && !lines &&
                   (untextured || SourceOpaque(texture, op.src, repeat));
     if (opaque) blend = kBlendOpaque;
     // A small draw that looks the same either way goes with the batch it

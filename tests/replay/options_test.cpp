@@ -247,10 +247,9 @@ TEST(OptionsPanelReplay, ResetPutsBackTheBuiltInScoresAndKeepsTheWaves) {
   }
 }
 
-TEST(OptionsPanelReplay, EscapeReturnsToPlayAndThePanelGoesAtTheNextFrame) {
+TEST(OptionsPanelReplay, EscapeReturnsToPlayThePanelGoesAndPlayLightsAtTheRelease) {
   HomeRun h;
-  ReplayRun run =
-      h.Run(std::string(kOpenOptions) + "30 down Escape\n31 up Escape\n34 tap Left\n", 28, 36);
+  ReplayRun run = h.Run(std::string(kOpenOptions) + "30 down Escape\n33 up Escape\n", 28, 36);
   const std::vector<float> soundLabel = {512, 248, 533, 453};
   EXPECT_EQ(run.frames[29]["state"]["menuSelection"], 1);
   // The panel still draws in the frame that sees Escape.
@@ -260,14 +259,21 @@ TEST(OptionsPanelReplay, EscapeReturnsToPlayAndThePanelGoesAtTheNextFrame) {
     EXPECT_TRUE(OpsWithSource(run.frames[f], soundLabel).empty()) << f;
     EXPECT_EQ(run.frames[f]["state"]["menuSelection"], 0);
   }
-  // No item is highlighted until the menu handles its next message, here a
-  // press of Left; then Play is. No game starts.
+  // The panel clears every highlight; the menu lights Play again at its next
+  // message, which in a window is the release of Escape. While Escape is held
+  // no item is lit. No game starts.
+  struct Case {
+    int frame;
+    int lit;  // the item drawn lit, -1 for none
+  } cases[] = {{30, 1}, {31, -1}, {32, -1}, {33, 0}, {36, 0}};
   const float y1[4] = {10, 37, 66, 94};
-  const float y2[4] = {40, 67, 96, 124};
-  for (int item = 0; item < 4; item++) {
-    EXPECT_EQ(OpsWithSource(run.frames[33], {481, y1[item], 643, y2[item]}).size(), 1u) << item;
+  for (const Case &c : cases) {
+    for (int item = 0; item < 4; item++) {
+      const float y = y1[item] + (item == c.lit ? 117 : 0);
+      EXPECT_EQ(OpsWithSource(run.frames[c.frame], {481, y, 643, y + 30}).size(), 1u)
+          << "frame " << c.frame << ", item " << item;
+    }
   }
-  EXPECT_EQ(OpsWithSource(run.frames[34], {481, 127, 643, 157}).size(), 1u);
   for (const json &frame : run.frames) EXPECT_EQ(frame["screen"], "menu");
 }
 

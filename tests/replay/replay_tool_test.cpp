@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "kit/input.h"
 #include "kit/internal/input_state.h"
 #include "kit/system.h"
+#include "support/kit_messages.h"
 #include "support/replay.h"
 #include "support/test_support.h"
 
@@ -24,9 +26,16 @@ namespace {
 
 // Key presses the window dispatched, with the frame they were dispatched in.
 std::vector<std::pair<int, int>> dispatched;
+// Every message it dispatched, of whatever kind, and the frame of each.
+struct Message {
+  int frame;
+  KitEvent event;
+};
+std::vector<Message> messages;
 
 bool RecordEvent(const KitEvent &event) {
   if (event.type == kKitEventKeyDown) dispatched.push_back({HeadlessFrame(), event.key});
+  messages.push_back({HeadlessFrame(), event});
   return true;
 }
 
@@ -35,6 +44,7 @@ class HeadlessScript : public ::testing::Test {
   void Start(const char *script) {
     HeadlessReset();
     dispatched.clear();
+    messages.clear();
     EXPECT_EQ(HeadlessLoadScript(script), 0);
     ASSERT_TRUE(window.Create(480, 480, 16, true, "Quilbara"));
     window.SetEventCallback(RecordEvent);
@@ -84,6 +94,21 @@ TEST_F(HeadlessScript, KeysTakeEffectAtTheirFrameAndQueueOnePressEach) {
   Start("2 down Space\n1 tap Space\n");
   Flip(2);
   EXPECT_TRUE(Input::IsKeyDown(kKeySpace));
+}
+
+TEST_F(HeadlessScript, EachCommandGivesTheMessageOfAWindowInScriptOrder) {
+  Start(
+      "1 down Up\n1 up Up\n1 button down\n1 button up\n1 focus lost\n1 focus gained\n"
+      "1 close\n");
+  Flip(10);
+  // One a flip, from the flip that applied the commands on.
+  ASSERT_EQ(messages.size(), std::size(kMessagesForEachInput));
+  for (size_t i = 0; i < messages.size(); i++) {
+    const KitMessage &want = kMessagesForEachInput[i];
+    EXPECT_EQ(messages[i].frame, 1 + int(i)) << want.input;
+    EXPECT_EQ(messages[i].event.type, want.type) << want.input;
+    EXPECT_EQ(messages[i].event.key, want.key) << want.input;
+  }
 }
 
 TEST_F(HeadlessScript, MouseButtonAndCloseBox) {

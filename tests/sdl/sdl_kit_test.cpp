@@ -7,6 +7,7 @@
 #include <SDL_opengl.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "kit/graphics.h"
@@ -18,6 +19,7 @@
 #include "kit/internal/sdl_window.h"
 #include "kit/internal/window_state.h"
 #include "sdl/sdl_fixture.h"
+#include "support/kit_messages.h"
 
 GameWindow *OpenSdlTestWindow() {
   static GameWindow *window = [] {
@@ -491,6 +493,29 @@ TEST_F(SdlKit, OneMessagePerFlipWithRepeatsAndMotionCoalescedBehindKeys) {
   // The mouse is where it last went.
   EXPECT_EQ(Input::MouseX(), 100);
   EXPECT_EQ(Input::MouseY(), 200);
+}
+
+TEST_F(SdlKit, EachInputGivesItsMessageInTheOrderTheyCame) {
+  window->SetEventCallback(Record);
+  received.clear();
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP, SDLK_UP);
+  PushKey(SDL_KEYUP, SDL_SCANCODE_UP, SDLK_UP);
+  SDL_Event button{};
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&button);
+  button.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&button);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  for (int flip = 0; flip < 10; flip++) window->FlipFrame(false, true);
+
+  ASSERT_EQ(received.size(), std::size(kMessagesForEachInput));
+  for (size_t i = 0; i < received.size(); i++) {
+    EXPECT_EQ(received[i].type, kMessagesForEachInput[i].type) << kMessagesForEachInput[i].input;
+    EXPECT_EQ(received[i].key, kMessagesForEachInput[i].key) << kMessagesForEachInput[i].input;
+  }
 }
 
 TEST_F(SdlKit, MouseButtonAndCloseBox) {

@@ -179,6 +179,11 @@ int HeadlessLoadScript(const char *text) {
   return skipped;
 }
 
+// Each command queues the message the SDL kit queues for its event, in
+// script order: a key press with its key, and a message of another kind for
+// a key release (with its key), a button press or release, focus lost or
+// gained and the close box. The menu's callback settles its highlight on any
+// message, so a test sees the menu as the player's window shows it.
 static void Apply(const ScriptCommand &c) {
   switch (c.kind) {
     case kCmdKeyDown:
@@ -187,6 +192,7 @@ static void Apply(const ScriptCommand &c) {
       break;
     case kCmdKeyUp:
       inputState.keys[c.a] = false;
+      EventQueuePush(KitEvent{kKitEventOther, int(c.a)});
       break;
     case kCmdMouse:
       inputState.mouseX = int(c.a);
@@ -194,18 +200,23 @@ static void Apply(const ScriptCommand &c) {
       break;
     case kCmdButtonDown:
       inputState.mouseDown = true;
+      EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
       break;
     case kCmdButtonUp:
       inputState.mouseDown = false;
+      EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
       break;
     case kCmdClose:
       windowState.quitRequested = true;
+      EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
       break;
     case kCmdFocusLost:
       headless.focused = false;
+      EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
       break;
     case kCmdFocusGained:
       headless.focused = true;
+      EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
       break;
     case kCmdClock:
       headless.clockBase = uint32_t(c.a);

@@ -6,9 +6,7 @@
 #include <cmath>
 
 #include "aliens/alien.h"
-#include "aliens/behaviours.h"
 #include "game/atlas.h"
-#include "game/bonus.h"
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/random.h"

@@ -57,8 +57,6 @@ static const AlienKindLooks kKindLooks[12] = {
     {20, 0, false, 6, 100, kSetupCurveAgain | kSetupEarlyStep},
 };
 
-static float RandomFieldCoordinate() { return static_cast<float>(Random() % 400 + 40); }
-
 // The first leg of a curve: from the spawn point, bending through a random
 // point, to where the ship is now.
 static void DrawFirstCurve(Alien &alien) {
@@ -67,12 +65,6 @@ static void DrawFirstCurve(Alien &alien) {
   const float controlY = RandomFieldCoordinate();
   alien.curveControl = {controlX, controlY};
   alien.curveEnd = {GameState.heroX, GameState.heroY};
-}
-
-static float ClampToField(float value) {
-  if (value < 0.0f) return 0.0f;
-  if (value > kAlienMaxPosition) return kAlienMaxPosition;
-  return value;
 }
 
 void AlienSpawn(Alien &alien) {
@@ -127,8 +119,10 @@ void AlienSpawn(Alien &alien) {
   if (looks.setup & kSetupFirstHop) {
     // Always 30 frames' worth, although kinds 4 and 5 first change course
     // after 49 steps: their first hop runs past the drawn point.
-    alien.targetX = ClampToField(alien.x + static_cast<float>(Random() % 60 - 30));
-    alien.targetY = ClampToField(alien.y + static_cast<float>(Random() % 60 - 30));
+    alien.targetX =
+        ClampToField(alien.x + static_cast<float>(Random() % 60 - 30), kAlienMaxPosition);
+    alien.targetY =
+        ClampToField(alien.y + static_cast<float>(Random() % 60 - 30), kAlienMaxPosition);
     alien.vx = (alien.targetX - alien.x) / 30.0f;
     alien.vy = (alien.targetY - alien.y) / 30.0f;
   }

@@ -38,12 +38,6 @@ static void PlayClip(SoundClip *clip) {
   if (clip) clip->Play();
 }
 
-bool RectsOverlap(float ax1, float ay1, float ax2, float ay2, float bx1, float by1, float bx2,
-                  float by2) {
-  if (ay1 > by2 || ay2 < by1 || ax1 > bx2 || ax2 < bx1) return false;
-  return true;
-}
-
 void BonusSpawn(float x, float y) {
   for (Bonus &shell : BonusPool) {
     if (shell.active == 1) continue;

@@ -9,7 +9,6 @@
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/random.h"
-#include "kit/sound.h"
 #include "shell/sound_bank.h"
 
 // Kinds of waves 1 to 13, one row a wave, picked by Random() % 12. From wave
@@ -131,7 +130,7 @@ void AlienSpawn(Alien &alien) {
 
   alien.hitRadius = static_cast<double>(alien.srcX2 - alien.srcX1) / 2.0 * 0.9;
 
-  if (soundBank.alienArrival) soundBank.alienArrival->Play();
+  PlayClip(soundBank.alienArrival);
 }
 
 // The next wave: a fresh timer, the next kind row, tighter odds.

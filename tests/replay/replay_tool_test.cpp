@@ -19,6 +19,7 @@
 #include "kit/system.h"
 #include "support/replay.h"
 #include "support/test_support.h"
+#include "support/trace_query.h"
 
 namespace {
 

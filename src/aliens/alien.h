@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-struct DPoint {
-  double x, y;
-};
+#include "game/geometry.h"
 
 struct Alien {
   uint8_t active;                    // 1 while the slot holds a live alien

@@ -16,7 +16,6 @@
 #include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
-#include "kit/sound.h"
 #include "shell/sound_bank.h"
 
 static short ScreenCoordinate(float value) { return static_cast<short>(static_cast<int>(value)); }
@@ -62,9 +61,9 @@ void AlienContactTest(Alien &alien) {
 
   // Ramming the ship destroys the alien without points, popup or shell.
   alien.active = 0;
-  if (soundBank.alienExplosion) soundBank.alienExplosion->Play();
+  PlayClip(soundBank.alienExplosion);
   GameState.lives -= 1;
-  if (soundBank.heroHit && !soundBank.heroHit->IsPlaying()) soundBank.heroHit->Play();
+  PlayClipUnlessPlaying(soundBank.heroHit);
   GameState.hitFlash = 1.0f;
   for (int i = 0; i < 50; i++) ParticleSpawn(alien);
 }

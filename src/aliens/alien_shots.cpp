@@ -6,14 +6,11 @@
 #include <cmath>
 
 #include "aliens/alien.h"
-#include "aliens/behaviours.h"
 #include "game/atlas.h"
-#include "game/bonus.h"
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/random.h"
 #include "kit/graphics.h"
-#include "kit/sound.h"
 #include "shell/sound_bank.h"
 
 AlienShot AlienShotPool[kAlienShotPoolSize];
@@ -44,7 +41,7 @@ void AlienFire(const Alien &alien) {
   shot->y = centreY;
   shot->vx = 2.0f * static_cast<float>(std::sin(static_cast<double>(phi)));
   shot->vy = 2.0f * static_cast<float>(std::cos(static_cast<double>(phi)));
-  if (soundBank.alienShot) soundBank.alienShot->Play();
+  PlayClip(soundBank.alienShot);
 }
 
 // A hit frees the shot, flashes the ship, pushes it 4 pixels along the shot's
@@ -54,7 +51,7 @@ static void ShotHitsHero(AlienShot &shot) {
   GameState.hitFlash = 1.0f;
   GameState.heroX += 2.0f * shot.vx;
   GameState.heroY += 2.0f * shot.vy;
-  if (soundBank.heroHit && !soundBank.heroHit->IsPlaying()) soundBank.heroHit->Play();
+  PlayClipUnlessPlaying(soundBank.heroHit);
   GameState.lives -= 1;
   if (GameState.lives < 0) GameState.lives = 0;
 }

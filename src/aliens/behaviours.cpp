@@ -11,28 +11,6 @@
 #include "game/geometry.h"
 #include "game/random.h"
 
-DPoint BezierPoint(double t, DPoint start, DPoint control, DPoint end) {
-  const double u = 1.0 - t;
-  DPoint p;
-  p.x = start.x * u * u + control.x * 2.0 * t * u + end.x * t * t;
-  p.y = start.y * u * u + control.y * 2.0 * t * u + end.y * t * t;
-  return p;
-}
-
-float HeadingAngle(float dx, float dy) {
-  float d = std::sqrt(dx * dx + dy * dy);
-  if (d == 0.0f) d = 1.0f;
-  float q = dy / d;
-  // With tiny components the float squares lose precision and d can come out
-  // just short of |dy|; asin would then return NaN, and the alien would be
-  // drawn at no angle and fire shots with no velocity.
-  if (q > 1.0f) q = 1.0f;
-  if (q < -1.0f) q = -1.0f;
-  double theta = M_PI / 2.0 - std::asin(static_cast<double>(q));
-  if (!(dx > 0.0f)) theta = 6.28 - theta;
-  return static_cast<float>(theta);
-}
-
 // What a step knows before anything moves: the old position and the centre.
 struct StepStart {
   float oldX, oldY;
@@ -60,8 +38,6 @@ static void DrifterMove(Alien &alien, const StepStart &start) {
   alien.x += alien.vx;
   alien.y += alien.vy;
 }
-
-static float RandomFieldCoordinate() { return static_cast<float>(Random() % 400 + 40); }
 
 // The dasher mostly glides onto the ship's corner as it was when the dash was
 // chosen; one dash in eight lines up with the ship on x only, one on y only,
@@ -103,11 +79,7 @@ static void DasherMove(Alien &alien, const StepStart &) {
 
 // Hops are kept to the same 0..450 box as the first hop at spawn, so that a
 // hopper chasing a ship at the border never hops out of the field.
-static float ClampHop(float value) {
-  if (value < 0.0f) return 0.0f;
-  if (value > kAlienMaxPosition) return kAlienMaxPosition;
-  return value;
-}
+static float ClampHop(float value) { return ClampToField(value, kAlienMaxPosition); }
 
 static void HopX(Alien &alien, int period) {
   const int s = GameState.heroX < alien.x ? -1 : 1;

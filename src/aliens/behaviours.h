@@ -5,6 +5,3 @@
 #include "aliens/alien.h"
 
 void AlienBehaviourStep(Alien &alien);
-DPoint BezierPoint(double t, DPoint start, DPoint control, DPoint end);
-// Direction of (dx, dy) in radians, with the game's rounded constants.
-float HeadingAngle(float dx, float dy);

@@ -9,7 +9,6 @@
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/random.h"
-#include "kit/sound.h"
 #include "shell/sound_bank.h"
 
 // Kinds of waves 1 to 13, one row a wave, picked by Random() % 12. From wave
@@ -57,8 +56,6 @@ static const AlienKindLooks kKindLooks[12] = {
     {20, 0, false, 6, 100, kSetupCurveAgain | kSetupEarlyStep},
 };
 
-static float RandomFieldCoordinate() { return static_cast<float>(Random() % 400 + 40); }
-
 // The first leg of a curve: from the spawn point, bending through a random
 // point, to where the ship is now.
 static void DrawFirstCurve(Alien &alien) {
@@ -67,12 +64,6 @@ static void DrawFirstCurve(Alien &alien) {
   const float controlY = RandomFieldCoordinate();
   alien.curveControl = {controlX, controlY};
   alien.curveEnd = {GameState.heroX, GameState.heroY};
-}
-
-static float ClampToField(float value) {
-  if (value < 0.0f) return 0.0f;
-  if (value > kAlienMaxPosition) return kAlienMaxPosition;
-  return value;
 }
 
 void AlienSpawn(Alien &alien) {
@@ -127,8 +118,10 @@ void AlienSpawn(Alien &alien) {
   if (looks.setup & kSetupFirstHop) {
     // Always 30 frames' worth, although kinds 4 and 5 first change course
     // after 49 steps: their first hop runs past the drawn point.
-    alien.targetX = ClampToField(alien.x + static_cast<float>(Random() % 60 - 30));
-    alien.targetY = ClampToField(alien.y + static_cast<float>(Random() % 60 - 30));
+    alien.targetX =
+        ClampToField(alien.x + static_cast<float>(Random() % 60 - 30), kAlienMaxPosition);
+    alien.targetY =
+        ClampToField(alien.y + static_cast<float>(Random() % 60 - 30), kAlienMaxPosition);
     alien.vx = (alien.targetX - alien.x) / 30.0f;
     alien.vy = (alien.targetY - alien.y) / 30.0f;
   }
@@ -137,7 +130,7 @@ void AlienSpawn(Alien &alien) {
 
   alien.hitRadius = static_cast<double>(alien.srcX2 - alien.srcX1) / 2.0 * 0.9;
 
-  if (soundBank.alienArrival) soundBank.alienArrival->Play();
+  PlayClip(soundBank.alienArrival);
 }
 
 // The next wave: a fresh timer, the next kind row, tighter odds.

@@ -10,14 +10,9 @@
 #include "game/bonus.h"
 #include "game/game_state.h"
 #include "game/hero_shots.h"
-#include "kit/sound.h"
 #include "shell/sound_bank.h"
 
 static constexpr int kChipsPerKill = 20;
-
-static void PlayClip(SoundClip *clip) {
-  if (clip) clip->Play();
-}
 
 void HeroShotsHitAliens() {
   for (HeroShot &shot : HeroShotPool)

@@ -11,7 +11,6 @@
 #include "game/geometry.h"
 #include "game/random.h"
 #include "kit/graphics.h"
-#include "kit/sound.h"
 #include "shell/sound_bank.h"
 
 BackdropPoint BackdropGrid[kBackdropRows][kBackdropColumns];
@@ -46,7 +45,7 @@ static void BackdropPointStep(BackdropPoint &p, float lightX, float lightY) {
 
   if (p.pictureIndex != GameState.backdropIndex && Random() % 25 == 0) {
     p.pictureIndex = GameState.backdropIndex;
-    if (soundBank.backdropChange) soundBank.backdropChange->Play();
+    PlayClip(soundBank.backdropChange);
   }
 }
 

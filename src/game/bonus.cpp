@@ -13,7 +13,6 @@
 #include "game/hero_shots.h"
 #include "game/random.h"
 #include "kit/graphics.h"
-#include "kit/sound.h"
 #include "shell/sound_bank.h"
 
 // Emptied at the start of each game (BonusAndPopupReset).
@@ -34,16 +33,6 @@ static const BonusKindInfo BonusKindTable[4] = {
     {kShellBomb, -4},
 };
 
-static void PlayClip(SoundClip *clip) {
-  if (clip) clip->Play();
-}
-
-bool RectsOverlap(float ax1, float ay1, float ax2, float ay2, float bx1, float by1, float bx2,
-                  float by2) {
-  if (ay1 > by2 || ay2 < by1 || ax1 > bx2 || ax2 < bx1) return false;
-  return true;
-}
-
 void BonusSpawn(float x, float y) {
   for (Bonus &shell : BonusPool) {
     if (shell.active == 1) continue;
@@ -54,8 +43,7 @@ void BonusSpawn(float x, float y) {
     shell.y = static_cast<int32_t>(y);
     shell.flash = 0;
     // Several drops in a row sound once.
-    SoundClip *appear = soundBank.bonusAppear;
-    if (appear && !appear->IsPlaying()) appear->Play();
+    PlayClipUnlessPlaying(soundBank.bonusAppear);
     return;
   }
 }

@@ -1,6 +1,5 @@
 // Bonus shells: dropped by kills past a score threshold, turned to the next
-// kind when shot, collected by flying into them. Also the rectangle test that
-// the pickup and the alien shots share.
+// kind when shot, collected by flying into them.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +25,3 @@ void BonusSpawn(float x, float y);
 void ShellHitTest(HeroShot &shot);
 void BonusDraw(KGraphic *spritesPicture);
 void BonusPickup();
-
-// Closed rectangles (x1, y1)-(x2, y2): edges touching count as overlap.
-bool RectsOverlap(float ax1, float ay1, float ax2, float ay2, float bx1, float by1, float bx2,
-                  float by2);

@@ -46,10 +46,6 @@ static int32_t pauseBlink;
 // The backdrop as it was when P was pressed; exists only while paused.
 static KGraphic *pausePicture = nullptr;
 
-static void PlayClip(SoundClip *clip) {
-  if (clip) clip->Play();
-}
-
 void BonusAndPopupReset() {
   for (Bonus &bonus : BonusPool) bonus.active = 0;
   std::memset(ScorePopupPool, 0, sizeof(ScorePopupPool));

@@ -1,5 +1,6 @@
-// The playfield's bounds and the ship's geometry, as the hero, the shells,
-// the aliens and the effects all measure them.
+// The geometry the hero, the shells, the aliens and the effects share: the
+// playfield's bounds, the ship's boxes, the clamps and random points of the
+// field, the rectangle test, headings and curves.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,10 @@ constexpr float kFieldMargin = 10.0f;
 constexpr float kShipMaxPosition = 448.0f;
 // The largest top-left coordinate an alien's hop or swoop aims for.
 constexpr float kAlienMaxPosition = 450.0f;
+
+struct DPoint {
+  double x, y;
+};
 
 // A closed box on the field: edges that touch count as overlap.
 struct FieldBox {
@@ -36,3 +41,20 @@ inline FieldBox ShipHitBoxAt(float x, float y) {
 inline bool PastFieldEdge(float x, float y) {
   return x < -kFieldMargin || y < -kFieldMargin || x > kFieldSize || y > kFieldSize;
 }
+
+// value brought into 0..limit (a NaN stays a NaN).
+float ClampToField(float value, float limit);
+
+// A random coordinate well inside the field, 40..439: one Random() draw.
+float RandomFieldCoordinate();
+
+// Closed rectangles (x1, y1)-(x2, y2): edges touching count as overlap.
+bool RectsOverlap(float ax1, float ay1, float ax2, float ay2, float bx1, float by1, float bx2,
+                  float by2);
+
+// Direction of (dx, dy) in radians, with the game's rounded constants.
+float HeadingAngle(float dx, float dy);
+
+// The point at t of the quadratic Bezier curve from start through control to
+// end, in doubles.
+DPoint BezierPoint(double t, DPoint start, DPoint control, DPoint end);

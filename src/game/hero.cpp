@@ -48,8 +48,6 @@ static void AskHeading() {
   }
 }
 
-static float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // Turns the drawn angle 15 degrees toward the asked heading. The sense is
 // always chosen from the settled heading, even in mid-turn, and the angle
 // runs past 360 or below 0 while a turn crosses up.
@@ -109,8 +107,8 @@ void HeroUpdate(KGraphic *spritesPicture) {
   }
 
   AskHeading();
-  GameState.heroX = Clamp(GameState.heroX + GameState.heroVelX, 0.0f, kShipMaxPosition);
-  GameState.heroY = Clamp(GameState.heroY + GameState.heroVelY, 0.0f, kShipMaxPosition);
+  GameState.heroX = ClampToField(GameState.heroX + GameState.heroVelX, kShipMaxPosition);
+  GameState.heroY = ClampToField(GameState.heroY + GameState.heroVelY, kShipMaxPosition);
   TurnStep();
 
   HeroTrailUpdate(spritesPicture);

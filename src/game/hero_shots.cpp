@@ -10,7 +10,6 @@
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "kit/graphics.h"
-#include "kit/sound.h"
 #include "shell/sound_bank.h"
 
 HeroShot HeroShotPool[kHeroShotPoolSize];
@@ -43,7 +42,7 @@ void HeroShotFire(float x, float y, float angle) {
     shot.vx = vx;
     shot.vy = vy;
     shot.rotation = 360.0f - angle;
-    if (soundBank.heroShot) soundBank.heroShot->Play();
+    PlayClip(soundBank.heroShot);
     return;
   }
 }

@@ -75,6 +75,14 @@ void SoundBankFree() {
   }
 }
 
+void PlayClip(SoundClip *clip) {
+  if (clip) clip->Play();
+}
+
+void PlayClipUnlessPlaying(SoundClip *clip) {
+  if (clip && !clip->IsPlaying()) clip->Play();
+}
+
 void MusicSwitch(const char *path) {
   if (soundBank.music) {
     delete soundBank.music;

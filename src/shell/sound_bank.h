@@ -28,3 +28,10 @@ void SoundBankLoad();
 void SoundBankFree();
 // Replaces the music by a new stream of the file and starts it looping.
 void MusicSwitch(const char *path);
+
+// Plays a member of the bank. The game's steps also run with the bank not
+// loaded (the tests, the benchmarks): a missing clip stays silent.
+void PlayClip(SoundClip *clip);
+// The same, but a clip already playing is left to finish: several drops or
+// hits in a row sound once.
+void PlayClipUnlessPlaying(SoundClip *clip);

@@ -23,6 +23,7 @@
 #include "shell/profile.h"
 #include "shell/sound_bank.h"
 #include "support/test_support.h"
+#include "support/trace_query.h"
 
 namespace {
 
@@ -33,11 +34,6 @@ struct FlippedFrame {
   int musicVolume;
   int32_t topScore;
 };
-
-// A trace op's "src" as it records the sprite.
-std::vector<float> SourceOf(const SpriteRect &r) {
-  return {float(r.x1), float(r.y1), float(r.x2), float(r.y2)};
-}
 
 std::function<void(int)> onFlip;
 std::vector<FlippedFrame> flipped;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/replay.h"
+#include "support/trace_query.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ using nlohmann::json;
 
 // Enter on Play; the game's first frame follows the menu's fade.
 const char *kStartGame = "25 tap Enter\n";
-
-int FirstGameFrame(const ReplayRun &run) {
-  for (size_t f = 0; f < run.frames.size(); f++) {
-    if (run.frames[f]["screen"] == "game") return int(f);
-  }
-  return -1;
-}
 
 struct Square {
   float centreX, centreY, radius;
@@ -50,14 +44,12 @@ std::vector<Square> StarSquares(const json &frame) {
   return squares;
 }
 
-// Draws of the two alien sprites that wave 1 spawns.
+// Draws of the two alien sprites that wave 1 spawns (kinds 3 and 4).
 int WaveOneAlienSprites(const json &frame) {
   int count = 0;
-  for (const json &op : frame["ops"]) {
-    if (op.value("op", "") != "xform" || op.value("pic", "") != "sprites.tga") continue;
-    const std::vector<float> src = op["src"].get<std::vector<float>>();
-    count +=
-        src == std::vector<float>{182, 0, 228, 47} || src == std::vector<float>{182, 83, 228, 130};
+  for (int kind : {3, 4}) {
+    for (const json &op : OpsWithSource(frame, "sprites.tga", SourceOf(Sprite(kAlien0 + kind))))
+      count += op.value("op", "") == "xform";
   }
   return count;
 }
@@ -69,7 +61,7 @@ TEST(AliensReplay, FirstAlienWarpsInSixtyFramesIntoTheGame) {
   options.opsTo = 259;
   ReplayRun run = RunReplay(kStartGame, options);
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  const int game = FirstGameFrame(run);
+  const int game = FirstFrameOn(run, "game");
   ASSERT_GT(game, 0);
   ASSERT_GE(int(run.frames.size()), game + 140);
 
@@ -134,7 +126,7 @@ TEST(AliensReplay, IdleShipIsWornDownAndTheAliensPlayOn) {
   options.frames = 3200;
   ReplayRun run = RunReplay(kStartGame, options);
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  const int game = FirstGameFrame(run);
+  const int game = FirstFrameOn(run, "game");
   ASSERT_GT(game, 0);
 
   int lives = 10, lostAt = -1, losses = 0;

@@ -13,6 +13,7 @@
 
 #include "support/replay.h"
 #include "support/test_support.h"
+#include "support/trace_query.h"
 
 namespace {
 
@@ -44,11 +45,9 @@ int LastLifeLostFrame() {
     ReplayOptions options;
     options.frames = 6000;
     ReplayRun run = RunReplay(kStartGame, options);
-    for (size_t f = 0; f < run.frames.size(); f++) {
-      const json &state = run.frames[f]["state"];
-      if (run.frames[f]["screen"] == "game" && state.value("lives", -1) == 0) return int(f);
-    }
-    return -1;
+    return FirstFrameWhere(run, [](const json &frame) {
+      return frame["screen"] == "game" && frame["state"].value("lives", -1) == 0;
+    });
   }();
   return frame;
 }
@@ -64,11 +63,8 @@ struct Stage {
 
 // The title's upper half comes in from the left edge.
 bool TitleSliding(const ReplayRun &, const json &last) {
-  for (const json &op : last["ops"]) {
-    if (op.value("pic", "") == "menu.tga" && op["src"] == json::array({0, 481, 480, 580}))
-      return op["dst"][0].get<int>() < 0;
-  }
-  return false;
+  const std::vector<json> title = OpsWithSource(last, "menu.tga", SourceOf(Sprite(kMenuTitle)));
+  return !title.empty() && title[0]["dst"][0].get<int>() < 0;
 }
 bool NoGameYet(const ReplayRun &run, const json &) {
   for (const json &frame : run.frames) {

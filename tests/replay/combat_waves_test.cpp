@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/replay.h"
+#include "support/trace_query.h"
 
 namespace {
 
@@ -106,12 +107,6 @@ const ReplayRun &PlayedGame() {
   return run;
 }
 
-int FirstFrame(const ReplayRun &run, const std::function<bool(const nlohmann::json &)> &test) {
-  for (size_t i = 0; i < run.frames.size(); ++i)
-    if (test(run.frames[i])) return static_cast<int>(i);
-  return -1;
-}
-
 bool InGame(const nlohmann::json &frame) { return frame["screen"] == "game"; }
 
 }  // namespace
@@ -124,7 +119,7 @@ TEST(CombatReplay, ThePlayerClearsThreeWaves) {
   // The waves begin at these frames, in order.
   const int waveStarts[] = {70, 2278, 4468, 7827};
   for (int wave = 1; wave <= 4; ++wave) {
-    int first = FirstFrame(
+    int first = FirstFrameWhere(
         run, [&](const nlohmann::json &f) { return InGame(f) && f["state"]["wave"] == wave; });
     EXPECT_EQ(first, waveStarts[wave - 1]) << "wave " << wave;
   }
@@ -162,7 +157,7 @@ TEST(CombatReplay, ThePlayerClearsThreeWaves) {
 TEST(CombatReplay, AnIdlePlayerEndsInTheGameOverSequence) {
   const ReplayRun &run = PlayedGame();
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  int gameOver = FirstFrame(run, [](const nlohmann::json &f) {
+  int gameOver = FirstFrameWhere(run, [](const nlohmann::json &f) {
     return InGame(f) && f["frame"].get<int>() > kStopFrame && f["state"]["lives"] == 0;
   });
   EXPECT_EQ(gameOver, 8222);
@@ -170,7 +165,7 @@ TEST(CombatReplay, AnIdlePlayerEndsInTheGameOverSequence) {
 
   // 501 frames of sequence: 301 with the sign coming in and standing, then 200
   // fading to black, the last of them fully black.
-  int backInMenu = FirstFrame(
+  int backInMenu = FirstFrameWhere(
       run, [&](const nlohmann::json &f) { return f["frame"].get<int>() > gameOver && !InGame(f); });
   EXPECT_EQ(backInMenu, gameOver + 501);
   ASSERT_GT(backInMenu, gameOver);

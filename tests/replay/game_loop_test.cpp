@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/geometry.h"
 #include "support/replay.h"
+#include "support/trace_query.h"
 
 namespace {
 
@@ -14,29 +16,6 @@ using nlohmann::json;
 
 // Enter on Play at frame 25; the game's first frame follows the menu's fade.
 const std::string kStartGame = "25 tap Enter\n";
-
-int FirstFrameOn(const ReplayRun &run, const std::string &screen, int from = 0) {
-  for (size_t f = from; f < run.frames.size(); f++) {
-    if (run.frames[f]["screen"] == screen) return int(f);
-  }
-  return -1;
-}
-
-std::vector<float> Floats(const json &value) { return value.get<std::vector<float>>(); }
-
-bool OpIs(const json &op, const char *kind, std::vector<float> src = {}) {
-  if (op.value("op", "") != kind) return false;
-  return src.empty() || (op.contains("src") && Floats(op["src"]) == src);
-}
-
-// Index in the frame's ops of the first op of this kind (and source), or -1.
-int FindOp(const json &frame, const char *kind, std::vector<float> src = {}, int from = 0) {
-  const json &ops = frame["ops"];
-  for (int i = from; i < int(ops.size()); i++) {
-    if (OpIs(ops[i], kind, src)) return i;
-  }
-  return -1;
-}
 
 // The start flash: the first fill after the backdrop. The menu's last veil
 // may come earlier in the game's first frame.
@@ -48,9 +27,9 @@ int FlashFill(const json &frame) {
   return -1;
 }
 
-const std::vector<float> kWaveLabel = {84, 280, 142, 299};
-const std::vector<float> kPauseSign = {16, 405, 52, 412};
-const std::vector<float> kShip = {161, 254, 196, 287};
+const std::vector<float> kWaveSign = SourceOf(Sprite(kWaveLabel));
+const std::vector<float> kPausedSign = SourceOf(Sprite(kPauseSign));
+const std::vector<float> kShipSprite = SourceOf(Sprite(kShip));
 
 ReplayRun PlayScript(const std::string &script, int frames, int opsFrom = -1, int opsTo = -1) {
   ReplayOptions options;
@@ -78,15 +57,15 @@ TEST(GameReplay, StartFlashFadesOverTenFramesUnderTheWaveBanner) {
   EXPECT_FLOAT_EQ(color[1], 0.9f);
   EXPECT_FLOAT_EQ(color[2], 1.0f);
   EXPECT_NEAR(color[3], 0.9f, 1e-6);
-  EXPECT_LT(FindOp(frame, "xform", kShip), fill);
-  EXPECT_LT(FindOp(frame, "xform", {0, 278, 64, 301}), fill);  // lives label
-  EXPECT_LT(FindOp(frame, "xform", {0, 255, 12, 273}), fill);  // score "0"
-  const int label = FindOp(frame, "xform", kWaveLabel);
+  EXPECT_LT(FindOp(frame, "xform", kShipSprite), fill);
+  EXPECT_LT(FindOp(frame, "xform", SourceOf(Sprite(kLivesLabel))), fill);
+  EXPECT_LT(FindOp(frame, "xform", SourceOf(Sprite(kHudDigit0))), fill);  // score "0"
+  const int label = FindOp(frame, "xform", kWaveSign);
   ASSERT_EQ(label, fill + 1);
   const json &ops = frame["ops"];
   ASSERT_EQ(int(ops.size()), label + 2);
   EXPECT_NEAR(ops[label]["alpha"].get<float>(), 0.02f, 1e-5);
-  EXPECT_EQ(Floats(ops[label + 1]["src"]), (std::vector<float>{13, 255, 20, 273}));  // "1"
+  EXPECT_EQ(OpSource(ops[label + 1]), SourceOf(Sprite(kHudDigit0 + 1)));
   EXPECT_EQ(Floats(ops[label + 1]["dst"]), (std::vector<float>{237, 250}));
 
   // 0.9, 0.8, ... about 0.1, then a value just below 0 on the tenth frame.
@@ -113,9 +92,8 @@ TEST(GameReplay, HeldFireShootsEverySixteenFramesAndIsHeard) {
   ASSERT_GT(first, 0);
   std::vector<int> shotFrames;
   for (int f = first; f < first + 50; f++) {
-    for (const json &sound : run.frames[f]["sounds"]) {
-      if (sound["clip"] == "shothero.ogg" && sound["do"] == "play") shotFrames.push_back(f - first);
-    }
+    for (int n = SoundCount(run.frames[f], "shothero.ogg", "play"); n > 0; n--)
+      shotFrames.push_back(f - first);
   }
   EXPECT_EQ(shotFrames, (std::vector<int>{0, 16, 32, 48}));
   EXPECT_EQ(run.frames[first]["state"]["heroShots"], 1);
@@ -138,7 +116,7 @@ TEST(GameReplay, PauseShowsTheGrabbedBackdropAndFreezesTheGame) {
   ASSERT_GE(grab, 0);
   int warps = 0;
   for (int i = 0; i < grab; i++) {
-    if (OpIs(grabFrame["ops"][i], "warp")) warps++;
+    if (grabFrame["ops"][i].value("op", "") == "warp") warps++;
     EXPECT_NE(grabFrame["ops"][i].value("pic", ""), "sprites.tga") << i;
   }
   EXPECT_EQ(warps, 240);
@@ -154,7 +132,7 @@ TEST(GameReplay, PauseShowsTheGrabbedBackdropAndFreezesTheGame) {
     const int region = FindOp(frame, "region", {0, 0, 480, 480}, f == paused ? grab : 0);
     ASSERT_GE(region, 0) << f;
     EXPECT_EQ(ops[region]["pic"], "screen");
-    const int sign = FindOp(frame, "alpha", kPauseSign, region);
+    const int sign = FindOp(frame, "alpha", kPausedSign, region);
     if (sign >= 0) {
       signShown++;
       EXPECT_EQ(Floats(ops[sign]["dst"]), (std::vector<float>{222, 200}));

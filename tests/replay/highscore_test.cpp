@@ -17,6 +17,7 @@
 #include "support/profile_file.h"
 #include "support/replay.h"
 #include "support/test_support.h"
+#include "support/trace_query.h"
 
 namespace {
 
@@ -78,12 +79,7 @@ int LitItem(const json &frame) {
 
 // Plays one game to its end with no input: the hero sits still until the
 // aliens have taken every life. The frame the menu comes back in.
-int ReturnFrame(const ReplayRun &run) {
-  for (size_t f = 66; f < run.frames.size(); f++) {
-    if (run.frames[f]["screen"] == "menu") return int(f);
-  }
-  return -1;
-}
+int ReturnFrame(const ReplayRun &run) { return FirstFrameOn(run, "menu", 66); }
 
 TEST(HighScoreReplay, AFinishedGameEntersItsScoreAndTheNewRowBlinksAcrossShowings) {
   int back;

@@ -11,38 +11,15 @@
 #include "kit/internal/decode_ogg.h"
 #include "support/replay.h"
 #include "support/test_support.h"
+#include "support/trace_query.h"
 
 namespace {
 
 using nlohmann::json;
 
-// The draws of a frame that take this source rectangle from the menu picture.
-std::vector<json> OpsWithSource(const json &frame, std::vector<float> src) {
-  std::vector<json> found;
-  for (const json &op : frame["ops"]) {
-    if (op.value("pic", "") == "menu.tga" && op.contains("src") &&
-        op["src"].get<std::vector<float>>() == src) {
-      found.push_back(op);
-    }
-  }
-  return found;
-}
-
-int SoundCount(const json &frame, const std::string &clip, const std::string &action) {
-  int count = 0;
-  for (const json &sound : frame["sounds"]) {
-    count += sound.value("clip", "") == clip && sound.value("do", "") == action;
-  }
-  return count;
-}
-
-int SoundCountIn(const ReplayRun &run, int from, int to, const std::string &clip,
-                 const std::string &action) {
-  int count = 0;
-  for (int f = from; f <= to && f < int(run.frames.size()); f++) {
-    count += SoundCount(run.frames[f], clip, action);
-  }
-  return count;
+// The draws of a frame that take this sprite from the menu picture.
+std::vector<json> MenuOps(const json &frame, int sprite) {
+  return OpsWithSource(frame, "menu.tga", SourceOf(Sprite(sprite)));
 }
 
 // The pale cyan veil of the fade into a game.
@@ -82,11 +59,6 @@ testing::AssertionResult PlayedAll(const ReplayRun &run, size_t frames) {
   return testing::AssertionSuccess();
 }
 
-const std::vector<float> kUpperStrip = {0, 481, 480, 580};
-const std::vector<float> kLowerStrip = {0, 580, 480, 622};
-const std::vector<float> kSoundLabel = {512, 248, 533, 453};  // drawn only by the options panel
-const std::vector<float> kDotGlyph = {483, 530, 488, 548};    // drawn only by the score panel
-
 TEST(MenuReplay, TitleStripsSlideInOverTwentyFramesThenTheChimeThenTheMusic) {
   ReplayRun run = PlayMenu("", 400, 0, 24);
   ASSERT_TRUE(PlayedAll(run, 400));
@@ -100,8 +72,8 @@ TEST(MenuReplay, TitleStripsSlideInOverTwentyFramesThenTheChimeThenTheMusic) {
                        191, 167, 143, 119, 95,  71,  47,  23,  0,   0,   0};
   for (int f = 0; f < 23; f++) {
     SCOPED_TRACE(f);
-    auto up = OpsWithSource(run.frames[f], kUpperStrip);
-    auto low = OpsWithSource(run.frames[f], kLowerStrip);
+    auto up = MenuOps(run.frames[f], kMenuTitle);
+    auto low = MenuOps(run.frames[f], kMenuSubtitle);
     ASSERT_EQ(up.size(), 1u);
     ASSERT_EQ(low.size(), 1u);
     EXPECT_EQ(up[0]["op"], "alpha");
@@ -156,16 +128,15 @@ TEST(MenuReplay, UpAndDownMoveTheSelectionWithWrapAndShowThePanels) {
     SCOPED_TRACE(s.frame);
     const json &frame = run.frames[s.frame];
     EXPECT_EQ(frame["state"]["menuSelection"], s.selection);
-    // The highlighted item is drawn from 117 pixels lower in the picture.
-    const float y1[4] = {10, 37, 66, 94};
-    const float y2[4] = {40, 67, 96, 124};
+    // The highlighted item is drawn from its lit label.
     for (int item = 0; item < 4; item++) {
-      float drop = item == s.selection ? 117 : 0;
-      EXPECT_EQ(OpsWithSource(frame, {481, y1[item] + drop, 643, y2[item] + drop}).size(), 1u)
-          << "item " << item;
+      const int label = (item == s.selection ? kMenuPlayLit : kMenuPlay) + item;
+      EXPECT_EQ(MenuOps(frame, label).size(), 1u) << "item " << item;
     }
-    EXPECT_EQ(!OpsWithSource(frame, kSoundLabel).empty(), s.selection == 1);
-    EXPECT_EQ(!OpsWithSource(frame, kDotGlyph).empty(), s.selection == 2);
+    // The sound label is drawn only by the options panel, the dot only by
+    // the score panel.
+    EXPECT_EQ(!MenuOps(frame, kMenuSoundLabel).empty(), s.selection == 1);
+    EXPECT_EQ(!MenuOps(frame, kMenuDot).empty(), s.selection == 2);
     if (s.frame != 24) {
       EXPECT_EQ(SoundCount(frame, "menuselect.ogg", "play"), 1);
     }
@@ -260,7 +231,7 @@ TEST(MenuReplay, AfterAGameTheTitleSlidesInAgainAndTheMusicRestartsAfterTheChime
   EXPECT_EQ(run.frames[80]["screen"], "menu");
 
   EXPECT_EQ(FirstFrameWithSound(run, "scrollmenu.ogg", "play", 66), 80);
-  auto up = OpsWithSource(run.frames[81], kUpperStrip);
+  auto up = MenuOps(run.frames[81], kMenuTitle);
   ASSERT_EQ(up.size(), 1u);
   EXPECT_EQ(up[0]["dst"].get<std::vector<int>>(), (std::vector<int>{-480, 0}));
 

@@ -14,6 +14,7 @@
 #include "support/profile_file.h"
 #include "support/replay.h"
 #include "support/test_support.h"
+#include "support/trace_query.h"
 
 namespace {
 
@@ -61,25 +62,12 @@ int Lit(const json &frame, float top) {
 const float kSoundRow = 174, kMusicRow = 216;
 
 int Plays(const ReplayRun &run, int from, int to, const std::string &clip) {
-  int count = 0;
-  for (int f = from; f <= to && f < int(run.frames.size()); f++) {
-    for (const json &sound : run.frames[f]["sounds"]) {
-      count += sound.value("clip", "") == clip && sound.value("do", "") == "play";
-    }
-  }
-  return count;
+  return SoundCountIn(run, from, to, clip, "play");
 }
 
-std::vector<float> Src(const json &op) { return op["src"].get<std::vector<float>>(); }
-
+// The panel draws from the menu picture alone.
 std::vector<json> OpsWithSource(const json &frame, const std::vector<float> &src) {
-  std::vector<json> found;
-  for (const json &op : frame["ops"]) {
-    if (op.contains("src") && op.value("pic", "") == "menu.tga" && Src(op) == src) {
-      found.push_back(op);
-    }
-  }
-  return found;
+  return ::OpsWithSource(frame, "menu.tga", src);
 }
 
 // A run with its own home folder, whose profile the test can read afterwards.

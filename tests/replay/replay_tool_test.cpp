@@ -21,6 +21,7 @@
 #include "support/kit_messages.h"
 #include "support/replay.h"
 #include "support/test_support.h"
+#include "support/trace_query.h"
 
 namespace {
 

@@ -41,13 +41,3 @@ ReplayRun RunReplay(const std::string &script, const ReplayOptions &options) {
   std::filesystem::remove_all(folder, ignored);
   return run;
 }
-
-int FirstFrameWithSound(const ReplayRun &run, const std::string &clip, const std::string &action,
-                        int fromFrame) {
-  for (size_t i = fromFrame < 0 ? 0 : fromFrame; i < run.frames.size(); i++) {
-    for (const auto &sound : run.frames[i]["sounds"]) {
-      if (sound.value("clip", "") == clip && sound.value("do", "") == action) return int(i);
-    }
-  }
-  return -1;
-}

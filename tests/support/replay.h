@@ -22,7 +22,3 @@ struct ReplayOptions {
 };
 
 ReplayRun RunReplay(const std::string &script, const ReplayOptions &options = {});
-
-// Index of the first frame whose "sounds" has this clip with this action, or -1.
-int FirstFrameWithSound(const ReplayRun &run, const std::string &clip, const std::string &action,
-                        int fromFrame = 0);

@@ -1,11 +1,49 @@
-// The shared geometry: the rectangle test, the heading of a vector and the
-// point of a curve.
+// The shared geometry: the field's clamp, edge and random points, the
+// rectangle test, the heading of a vector and the point of a curve.
+#include "game/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "aliens/behaviours.h"
-#include "game/bonus.h"
+#include "game/random.h"
+#include "support/game_harness.h"
+
+TEST(FieldGeometry, ClampKeepsToZeroAndTheLimit) {
+  struct Case {
+    float value, limit, expected;
+  };
+  const Case cases[] = {
+      {-0.5f, 450, 0},     {0, 450, 0},        {225.25f, 450, 225.25f}, {450, 450, 450},
+      {450.01f, 450, 450}, {449.5f, 448, 448}, {-1e9f, 448, 0},         {1e9f, 448, 448},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(ClampToField(c.value, c.limit), c.expected) << c.value << " to " << c.limit;
+  EXPECT_TRUE(std::isnan(ClampToField(NAN, 450)));
+}
+
+TEST(FieldGeometry, ShotsLeaveAtOnceRightAndBelowButTenPixelsOutLeftAndAbove) {
+  struct Case {
+    float x, y;
+    bool gone;
+  };
+  const Case cases[] = {
+      {0, 0, false},     {480, 480, false},  {480.01f, 0, true}, {0, 480.01f, true},
+      {-10, -10, false}, {-10.01f, 0, true}, {0, -10.01f, true}, {-5, 479, false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(PastFieldEdge(c.x, c.y), c.gone) << c.x << ", " << c.y;
+}
+
+TEST(FieldGeometry, RandomCoordinateIsOneDrawInsideTheField) {
+  SeedRandom(777);
+  Draws draws(777);
+  for (int i = 0; i < 2000; i++) {
+    const float v = RandomFieldCoordinate();
+    ASSERT_EQ(v, static_cast<float>(draws.Next() % 400 + 40)) << "draw " << i;
+    ASSERT_GE(v, 40.0f);
+    ASSERT_LE(v, 439.0f);
+  }
+}
 
 TEST(RectsOverlap, ClosedRectangles) {
   struct Case {

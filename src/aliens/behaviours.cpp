@@ -77,8 +77,10 @@ static void DasherMove(Alien &alien, const StepStart &) {
   }
 }
 
-// Hops are kept to the same 0..450 box as the first hop at spawn, so that a
-// hopper chasing a ship at the border never hops out of the field.
+// Hops after the first aim inside the same 0..450 box as the first hop's
+// target at spawn, before their velocity is taken from it, so a hopper
+// chasing a ship at the border never hops out of the field, and one that the
+// first hop carried past the left or top edge hops back in.
 static float ClampHop(float value) { return ClampToField(value, kAlienMaxPosition); }
 
 static void HopX(Alien &alien, int period) {

@@ -117,7 +117,10 @@ void AlienSpawn(Alien &alien) {
   }
   if (looks.setup & kSetupFirstHop) {
     // Always 30 frames' worth, although kinds 4 and 5 first change course
-    // after 49 steps: their first hop runs past the drawn point.
+    // after 49 steps: their first hop runs past the drawn point. Only the
+    // target is kept in the field; the hop itself starts from the spawn point
+    // less the arrival offset (20), so from a spawn at 40 it ends 9 pixels
+    // (kind 3) or 29 pixels (kinds 4 and 5) past the left or top edge.
     alien.targetX =
         ClampToField(alien.x + static_cast<float>(Random() % 60 - 30), kAlienMaxPosition);
     alien.targetY =

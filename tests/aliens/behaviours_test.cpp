@@ -231,9 +231,11 @@ TEST_F(AliensTest, TwoAxisHopperHopsOnBothAxes) {
   EXPECT_EQ(alien.vy, lengthY / 50.0f);
 }
 
-TEST_F(AliensTest, HopsStayInsideTheField) {
+TEST_F(AliensTest, LaterHopsStayInsideTheField) {
   NeverFire();
   // A ship in a corner pulls hoppers against the borders for a long time.
+  // (The first hop, set up at spawn, may leave the field: see the spawn
+  // tests.)
   const float corners[][2] = {{448, 448}, {0, 0}};
   for (int kind = 3; kind <= 5; kind++) {
     for (const auto &corner : corners) {

@@ -1,8 +1,10 @@
 // Spawns and waves.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/behaviours.h"
 #include "aliens/spawn_director.h"
@@ -243,7 +245,7 @@ TEST_F(AliensTest, WandererSpawnTakesAnEarlyStepAndMayFire) {
   EXPECT_EQ(AlienShotPool[0].look, d[9] % 3);
 }
 
-TEST_F(AliensTest, FirstHopStaysInTheField) {
+TEST_F(AliensTest, FirstHopTargetIsKeptInTheField) {
   GameState.kindRow = 0;  // every kind of wave 1 is a hopper
   struct Case {
     int xDraw, offsetDraw;
@@ -264,6 +266,46 @@ TEST_F(AliensTest, FirstHopStaysInTheField) {
     EXPECT_EQ(alien.x, c.x);
     EXPECT_EQ(alien.targetX, c.targetX);
     EXPECT_EQ(alien.vx, (c.targetX - c.x) / 30.0f);
+  }
+}
+
+// The first hop's target stays in the field, but the hop runs from the spawn
+// point less the arrival offset: from a spawn at x 40 with the lowest offset
+// it ends past the left edge, by 29 pixels for the kinds that first change
+// course after 49 steps.
+TEST_F(AliensTest, FirstHopCanRunPastTheLeftEdge) {
+  GameState.fireOdds = 1000000;  // no shots: their draws would move the later hops
+  GameState.heroX = 400;         // later hops head right
+  GameState.heroY = 400;
+  struct Case {
+    int kind, kindRow;
+    float lowestX;
+  };
+  const Case cases[] = {{3, 0, -9}, {4, 0, -29}, {5, 1, -29}};
+  for (const Case &c : cases) {
+    GameState.kindRow = c.kindRow;
+    const uint32_t seed = FindSeed([&](uint32_t s) {
+      std::vector<int> d = DrawsOf(s, 7);
+      return d[0] % 400 == 0 && AlienKindTable[c.kindRow][d[5] % 12] == c.kind && d[6] % 60 == 0;
+    });
+    SeedRandom(seed);
+    Alien &alien = AlienPool[0];
+    alien = Alien{};
+    AlienSpawn(alien);
+    ASSERT_EQ(alien.kind, c.kind);
+    ASSERT_EQ(alien.targetX, 10.0f);
+    while (alien.arrivalProgress < 1.0f) AlienArrivalStep(alien);
+    EXPECT_EQ(alien.x, 20.0f) << "kind " << c.kind;
+    float lowest = alien.x;
+    for (int step = 0; step < 200; step++) {
+      AlienBehaviourStep(alien);
+      lowest = std::min(lowest, alien.x);
+    }
+    EXPECT_EQ(lowest, c.lowestX) << "kind " << c.kind;
+    // The next hops bring it back into the field (up to the float rounding
+    // of their equal steps).
+    EXPECT_GT(alien.x, -0.01f) << "kind " << c.kind;
+    alien.active = 0;
   }
 }
 

@@ -13,9 +13,16 @@ struct GlRendererStats {
   int lastFrameDrawCalls;  // draw calls of the last finished frame
   int lastFrameOps;        // draw-list records of the last finished frame
   int ops;                 // records drawn since the frame began
+  int hiddenPixels;        // pixels of the records left out since the frame began: they cannot show
+  int lastFrameHiddenPixels;
 };
 
 extern GlRendererStats glRendererStats;
+
+// False (as the game runs): draws leave out pixels that cannot show, their
+// fully transparent margins and what later opaque draws cover. True draws
+// every pixel each record asks for, to check the frames come out the same.
+extern bool glRendererDrawsHidden;
 
 // With the context current: fixed GL state, the white texture of fills and
 // lines, client arrays. False when the context cannot draw at all.

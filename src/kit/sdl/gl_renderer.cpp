@@ -21,9 +21,11 @@
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/frame_repeat.h"
+#include "kit/internal/hidden_pixels.h"
 #include "kit/internal/sdl_window.h"
 
 GlRendererStats glRendererStats;
+bool glRendererDrawsHidden;
 
 struct GlVertex {
   float x, y;        // screen pixels of the 480 by 480 picture
@@ -179,8 +181,10 @@ static void MapOpacity(GLuint name, const uint8_t *rgba, int width, int height) 
 }
 
 // Whether every texel a draw of these source points can sample, a texel of
-// margin for filtering included, is opaque.
-static bool SourceOpaque(GLuint name, const float *src, bool repeat) {
+// margin for filtering included, is opaque. A draw that samples only its
+// own texels (ownTexels: each pixel centre on a texel centre, unfiltered)
+// needs no margin.
+static bool SourceOpaque(GLuint name, const float *src, bool repeat, bool ownTexels) {
   const GlTexture *info = TextureInfo(name);
   if (!info) return false;
   if (info->allOpaque) return true;
@@ -191,8 +195,9 @@ static bool SourceOpaque(GLuint name, const float *src, bool repeat) {
     minX = std::fmin(minX, src[i * 2]), maxX = std::fmax(maxX, src[i * 2]);
     minY = std::fmin(minY, src[i * 2 + 1]), maxY = std::fmax(maxY, src[i * 2 + 1]);
   }
-  int x0 = int(std::floor(minX)) - 1, x1 = int(std::ceil(maxX)) + 1;
-  int y0 = int(std::floor(minY)) - 1, y1 = int(std::ceil(maxY)) + 1;
+  int margin = ownTexels ? 0 : 1;
+  int x0 = int(std::floor(minX)) - margin, x1 = int(std::ceil(maxX)) + margin;
+  int y0 = int(std::floor(minY)) - margin, y1 = int(std::ceil(maxY)) + margin;
   if (x0 < 0 || y0 < 0 || x1 > info->width || y1 > info->height) {
     // Past the edge a wrapping picture shows its other side; a clamped one
     // repeats its edge texels, which the clamped box covers.
@@ -230,6 +235,16 @@ static bool TexelExact(const DrawOp &op) {
   }
   return std::fabs(d[2] - d[0]) == std::fabs(s[2] - s[0]) &&
          std::fabs(d[5] - d[1]) == std::fabs(s[5] - s[1]);
+}
+
+// Whether a draw samples exactly the texels of its source rectangle, one to
+// a pixel: an axis-aligned rectangle at the picture's own size on whole
+// coordinates, so every pixel centre falls on a texel centre (filtered or
+// not). Drawing every hidden pixel
+// keeps the older, wider look at the texels around it.
+static bool SamplesOwnTexels(const DrawOp &op) {
+  PixelRect rect;
+  return !glRendererDrawsHidden && DrawingUnscaled() && HiddenPixelRect(op, &rect);
 }
 
 // Pixels of the rectangle around a draw's destination. Up to kFlexibleArea
@@ -474,10 +489,65 @@ static int PutQuad(GlVertex *to, const float *dst, const float *uv, const float 
   return 6;
 }
 
+// Whether a record is drawn without blending: its blend says so, or it is
+// normally blended at full vertex alpha over opaque texels only.
+static bool DrawnOpaque(const DrawOp &op) {
+  bool untextured = op.kind == kOpFill || op.kind == kOpLine;
+  if (op.kind == kOpGrab || op.kind == kOpLine) return false;
+  if (!untextured && (op.texture == 0 || op.texWidth <= 0 || op.texHeight <= 0)) return false;
+  if (op.blend == kBlendOpaque) return true;
+  return op.blend == kBlendNormal && op.color[3] >= 1.0f &&
+         (untextured || SourceOpaque(op.texture, op.src, op.repeat, SamplesOwnTexels(op)));
+}
+
+// A large draw part of which later opaque draws of the same list cover
+// wholly, and the rectangle of it still to draw.
+struct CoveredDraw {
+  int op;
+  PixelRect rest;
+};
+static constexpr int kMaxCoveredDraws = 4;
+// Below this many pixels a draw is not worth the look.
+static constexpr int kCoverableArea = 128 * 128;
+
+// Finds the covered draws of a list; returns how many went into `found`.
+static int FindCoveredDraws(const DrawOp *ops, int count, CoveredDraw *found) {
+  if (glRendererDrawsHidden || !DrawingUnscaled()) return 0;
+  int n = 0;
+  for (int i = 0; i < count && n < kMaxCoveredDraws; i++) {
+    const DrawOp &op = ops[i];
+    if (op.kind == kOpFill || op.kind == kOpLine || op.kind == kOpGrab || op.texture == 0) continue;
+    PixelRect r;
+    if (!HiddenPixelRect(op, &r) || (r.x1 - r.x0) * (r.y1 - r.y0) < kCoverableArea) continue;
+    bool begun = false;
+    for (int j = i + 1; j < count; j++) {
+      const DrawOp &later = ops[j];
+      float minX = later.dst[0], maxX = later.dst[0], minY = later.dst[1], maxY = later.dst[1];
+      for (int c = 1; c < 4; c++) {
+        minX = std::fmin(minX, later.dst[c * 2]), maxX = std::fmax(maxX, later.dst[c * 2]);
+        minY = std::fmin(minY, later.dst[c * 2 + 1]), maxY = std::fmax(maxY, later.dst[c * 2 + 1]);
+      }
+      if (maxX <= r.x0 || minX >= r.x1 || maxY <= r.y0 || minY >= r.y1) continue;
+      if (!DrawnOpaque(later)) continue;
+      if (!begun) HiddenCoverBegin(r);
+      begun = true;
+      HiddenCoverQuad(later.dst);
+    }
+    if (!begun) continue;
+    PixelRect rest = HiddenCoverRemainder(r);
+    if (rest.x0 == r.x0 && rest.y0 == r.y0 && rest.x1 == r.x1 && rest.y1 == r.y1) continue;
+    found[n++] = CoveredDraw{i, rest};
+  }
+  return n;
+}
+
 void GlRendererDrawOps(const DrawOp *ops, int count) {
   if (!gl.ready || count <= 0) return;
   if (count > kDrawListCapacity) count = kDrawListCapacity;
   static const float kWhiteUv[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+  CoveredDraw covered[kMaxCoveredDraws];
+  int coveredCount = FindCoveredDraws(ops, count, covered);
+  int nextCovered = 0;
 
   Batch batch{};
   int used = 0;
@@ -495,7 +565,7 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     bool exact = smooth && TexelExact(op);
     if (exact) smooth = 0;
     bool opaque = blend == kBlendNormal && op.color[3] >= 1.0f && !lines &&
-                  (untextured || SourceOpaque(texture, op.src, repeat));
+                  (untextured || SourceOpaque(texture, op.src, repeat, SamplesOwnTexels(op)));
     if (opaque) blend = kBlendOpaque;
     // A small draw that looks the same either way goes with the batch it
     // meets rather than split it (a sprite at its own size among turned
@@ -528,16 +598,46 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     } else if (untextured) {
       added = PutQuad(at, op.dst, kWhiteUv, op.color);
     } else {
+      // Only the pixels that can show: the draw less its transparent
+      // margins and less what later opaque draws cover.
+      const float *src = op.src, *dst = op.dst;
+      float partSrc[8], partDst[8];
+      PixelRect whole;
+      if (!glRendererDrawsHidden && HiddenPixelRect(op, &whole)) {
+        PixelRect part = whole;
+        bool shows = HiddenTrimMargins(op, &part);
+        while (nextCovered < coveredCount && covered[nextCovered].op < i) nextCovered++;
+        if (shows && nextCovered < coveredCount && covered[nextCovered].op == i) {
+          const PixelRect &rest = covered[nextCovered].rest;
+          part.x0 = part.x0 > rest.x0 ? part.x0 : rest.x0;
+          part.y0 = part.y0 > rest.y0 ? part.y0 : rest.y0;
+          part.x1 = part.x1 < rest.x1 ? part.x1 : rest.x1;
+          part.y1 = part.y1 < rest.y1 ? part.y1 : rest.y1;
+          shows = part.x0 < part.x1 && part.y0 < part.y1;
+        }
+        int wholeArea = (whole.x1 - whole.x0) * (whole.y1 - whole.y0);
+        if (!shows) {
+          glRendererStats.hiddenPixels += wholeArea;
+          glRendererStats.ops++;
+          continue;
+        }
+        glRendererStats.hiddenPixels += wholeArea - (part.x1 - part.x0) * (part.y1 - part.y0);
+        if (part.x0 != whole.x0 || part.y0 != whole.y0 || part.x1 != whole.x1 ||
+            part.y1 != whole.y1) {
+          HiddenSubQuad(op, whole, part, partSrc, partDst);
+          src = partSrc, dst = partDst;
+        }
+      }
       float su = 1.0f / op.texWidth, sv = 1.0f / op.texHeight;
       const GlTexture *info = TextureInfo(op.texture);
       bool flipped = info && info->flipped;
       float uv[8];
       for (int c = 0; c < 4; c++) {
-        uv[c * 2] = op.src[c * 2] * su;
-        float v = op.src[c * 2 + 1] * sv;
+        uv[c * 2] = src[c * 2] * su;
+        float v = src[c * 2 + 1] * sv;
         uv[c * 2 + 1] = flipped ? 1.0f - v : v;
       }
-      added = PutQuad(at, op.dst, uv, op.color);
+      added = PutQuad(at, dst, uv, op.color);
     }
     used += added;
     batch.count += added;
@@ -619,6 +719,8 @@ void GlRendererClearBorders() {
 void GlRendererEndFrame() {
   glRendererStats.lastFrameDrawCalls = glRendererStats.drawCalls;
   glRendererStats.lastFrameOps = glRendererStats.ops;
+  glRendererStats.lastFrameHiddenPixels = glRendererStats.hiddenPixels;
+  glRendererStats.hiddenPixels = 0;
   glRendererStats.drawCalls = 0;
   glRendererStats.ops = 0;
 }
@@ -644,6 +746,7 @@ uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const 
   // Nearest and clamped until a picture asks otherwise.
   SetSampling(texture, false, false);
   MapOpacity(texture, rgba, width, height);
+  HiddenMapPicture(texture, rgba, width, height);
   if (glGetError() != GL_NO_ERROR) {
     BackendTextureDestroy(texture);
     return 0;
@@ -659,6 +762,7 @@ void BackendTextureDestroy(uint32_t texture) {
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);
   FreeTextureInfo(name);
+  HiddenForgetPicture(name);
 }
 
 void BackendFlushDraws() {
@@ -683,6 +787,7 @@ bool BackendGrabScreen(KGraphic *into) {
   PictureArea(&x, &bottom, &size);
   glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, x, bottom, size, size, 0);
   GlTexture *info = NewTextureInfo(texture);
+  HiddenForgetPicture(texture);
   SetSampling(texture, into->smooth, into->repeat);
   if (info) {
     info->flipped = 1;

@@ -1,0 +1,161 @@
+// Leaving out the pixels that cannot show changes no pixel of a frame: the
+// menu at three moments of its title's flight, the heaviest, a steady and a
+// quiet game frame, and the pause, each drawn from one draw list with every
+// pixel filled and with the hidden ones left out, read back and compared
+// byte for byte. Runs on SDL's offscreen driver (Mesa through EGL).
+#include <gtest/gtest.h>
+
+#include <SDL_opengl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/frame_setup.h"
+#include "game/atlas.h"
+#include "game/game.h"
+#include "kit/graphics.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/gl_renderer.h"
+#include "shell/entry.h"
+#include "shell/menu.h"
+#include "shell/title_ripple.h"
+
+namespace {
+
+// The frame's pixels as drawn from `ops`, everything first set to one grey.
+std::vector<uint8_t> Render(const std::vector<DrawOp> &ops, bool drawHidden, int *hidden) {
+  glRendererDrawsHidden = drawHidden;
+  glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  GlRendererEndFrame();
+  GlRendererDrawOps(ops.data(), int(ops.size()));
+  GlRendererEndFrame();
+  *hidden = glRendererStats.lastFrameHiddenPixels;
+  glRendererDrawsHidden = false;
+  std::vector<uint8_t> pixels(480 * 480 * 4);
+  glReadPixels(0, 0, 480, 480, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+// The frame drawn so far taken off the list, which is left empty.
+std::vector<DrawOp> TakeList() {
+  std::vector<DrawOp> ops(drawList.ops, drawList.ops + drawList.count);
+  drawList.count = 0;
+  return ops;
+}
+
+struct Result {
+  int differing;  // pixels that differ
+  int firstX, firstY;
+  int hiddenPixels;  // left out when hidden pixels are skipped
+};
+
+Result Compare(const std::vector<DrawOp> &ops) {
+  int none, hidden;
+  std::vector<uint8_t> all = Render(ops, true, &none);
+  std::vector<uint8_t> visible = Render(ops, false, &hidden);
+  Result r{0, -1, -1, hidden};
+  for (int i = 0; i < 480 * 480; i++) {
+    if (std::memcmp(&all[i * 4], &visible[i * 4], 4) != 0) {
+      if (r.differing++ == 0) r.firstX = i % 480, r.firstY = 479 - i / 480;
+    }
+  }
+  EXPECT_EQ(none, 0) << "every pixel drawn";
+  return r;
+}
+
+// One frame of the title menu as MenuLoop draws it, the title `slide` of
+// the way in; Play lit.
+void MenuFrame(float slide) {
+  gameWindow->ResetView();
+  const SpriteRect &background = Sprite(kMenuBackground);
+  menuPicture->DrawRegion(background.x1, background.y1, background.x2, background.y2, 0, 0, false,
+                          false);
+  TitleRippleDraw(menuPicture);
+  const SpriteRect &title = Sprite(kMenuTitle);
+  const SpriteRect &subtitle = Sprite(kMenuSubtitle);
+  menuPicture->DrawRegionAlpha(title.x1, title.y1, title.x2, title.y2,
+                               static_cast<short>(-480.0f * (1.0f - slide)), 0, false, false);
+  menuPicture->DrawRegionAlpha(subtitle.x1, subtitle.y1, subtitle.x2, subtitle.y2,
+                               static_cast<short>(480.0f - 480.0f * slide), 99, false, false);
+  for (const MenuItem &item : MenuItemTable) {
+    int drop = item.highlighted ? 117 : 0;
+    menuPicture->DrawRegionAlpha(item.label.x1, item.label.y1 + drop, item.label.x2,
+                                 item.label.y2 + drop, item.screenX, item.screenY, false, false);
+  }
+  const SpriteRect &footer = Sprite(kMenuFooter);
+  menuPicture->DrawRegionTransformed(footer.x1, footer.y1, footer.x2, footer.y2, 109, 468, 0, 1,
+                                     0.5f, false, false);
+}
+
+class HiddenPixels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    open = BenchOpenKit();
+  }
+  void SetUp() override { ASSERT_TRUE(open) << "no OpenGL context on the offscreen driver"; }
+  static bool open;
+};
+bool HiddenPixels::open = false;
+
+TEST_F(HiddenPixels, MenuFramesAreTheSameByteForByte) {
+  BenchLoadMenuPicture();
+  MenuItemTable[0].highlighted = true;
+  const int kFrames[] = {1, 50, 300};
+  float slide = 0.0f;
+  int next = 0;
+  for (int frame = 0; frame <= 300; frame++) {
+    MenuFrame(slide);
+    slide += 0.05f;
+    if (slide > 1.0f) slide = 1.0f;
+    std::vector<DrawOp> ops = TakeList();
+    if (frame != kFrames[next]) continue;
+    next++;
+    SCOPED_TRACE(frame);
+    Result r = Compare(ops);
+    EXPECT_EQ(r.differing, 0) << "first at " << r.firstX << "," << r.firstY;
+    // The background under the ripple (420 by 480) and the title strips'
+    // margins are left out.
+    EXPECT_GT(r.hiddenPixels, 420 * 480);
+  }
+}
+
+TEST_F(HiddenPixels, GameFramesAreTheSameByteForByte) {
+  BenchLoadGamePictures();
+  struct Case {
+    const char *what;
+    void (*fill)();
+  } cases[] = {
+      {"every pool full", [] { BenchFillWorstField(); }},
+      {"steady wave 5", BenchFillSteadyField},
+      {"the ship alone firing", BenchFillShipField},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.fill();
+    BenchGameFrame();
+    Result r = Compare(TakeList());
+    EXPECT_EQ(r.differing, 0) << "first at " << r.firstX << "," << r.firstY;
+    EXPECT_GT(r.hiddenPixels, 0);
+  }
+}
+
+TEST_F(HiddenPixels, ThePauseIsTheSameByteForByte) {
+  BenchLoadGamePictures();
+  BenchFillSteadyField();
+  BenchGameFrame();
+  KGraphic grab;
+  ASSERT_TRUE(grab.GrabScreen());
+  drawList.count = 0;
+  grab.DrawRegion(0, 0, 480, 480, 0, 0, false, false);
+  const SpriteRect &sign = Sprite(kPauseSign);
+  spritesPicture->DrawRegionAlpha(sign.x1, sign.y1, sign.x2, sign.y2, 222, 200, false, false);
+  Result r = Compare(TakeList());
+  EXPECT_EQ(r.differing, 0) << "first at " << r.firstX << "," << r.firstY;
+}
+
+}  // namespace

@@ -247,6 +247,9 @@ void MusicStreamClose(int stream) {
   streams[stream].used = false;
 }
 
+// The workers keep their rings full.
+void MusicStreamsFeed() {}
+
 int MusicStreamRead(int stream, int16_t *out, int frames) {
   MusicStream &s = streams[stream];
   const uint32_t r = s.read.load(std::memory_order_relaxed);

@@ -30,7 +30,8 @@ static bool ParseCount(const char *text, int *value) {
 int main(int argc, char **argv) {
   HeadlessOptions options;
   const char *home = nullptr;
-  for (int i = 1; i < argc; i++) {
+  // Every option takes a value: they go two by two.
+  for (int i = 1; i < argc; i += 2) {
     const char *arg = argv[i];
     const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (std::strcmp(arg, "--script") == 0 && value) {
@@ -55,7 +56,6 @@ int main(int argc, char **argv) {
     } else {
       return Usage(value || arg[0] != '-' ? "unknown argument" : "missing value");
     }
-    i++;
   }
   if (!options.scriptPath) return Usage("--script is required");
   if (!options.tracePath) return Usage("--trace is required");

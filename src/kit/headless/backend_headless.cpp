@@ -2,6 +2,10 @@
 // draws go to the trace, the clock is virtual and the folders are real.
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 
@@ -109,6 +113,16 @@ uint32_t BackendMilliseconds() {
 const char *BackendProgramFolder() {
   static char folder[4096];
   if (folder[0]) return folder;
+#ifdef __EMSCRIPTEN__
+  // Under Node the executable is node itself; the program is its .js file.
+  EM_ASM(
+      {
+        const path = require('path');
+        stringToUTF8(path.dirname(path.resolve(process.argv[1])) + '/', $0, $1);
+      },
+      folder, sizeof folder);
+  if (folder[0]) return folder;
+#endif
   ssize_t length = readlink("/proc/self/exe", folder, sizeof folder - 1);
   if (length <= 0) {
     std::snprintf(folder, sizeof folder, "./");

@@ -1,12 +1,12 @@
 // The replay trace: one JSON object a flipped frame, one line each, with the
 // frame number, the screen, the fade, the sounds asked for, the game's state
 // and, inside the --ops window, every draw in order.
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kit/internal/float_text.h"
 #include "kit/headless/headless.h"
 #include "kit/internal/draw_list.h"
 #include "kit/internal/headless_state.h"
@@ -28,8 +28,7 @@ static void AppendFloat(std::string *to, float value) {
     return;
   }
   char text[32];
-  auto result = std::to_chars(text, text + sizeof text, value);
-  to->append(text, result.ptr);
+  to->append(text, size_t(FloatText(text, value)));
 }
 
 void TraceWriteFloat(FILE *trace, float value) {
@@ -38,8 +37,7 @@ void TraceWriteFloat(FILE *trace, float value) {
     return;
   }
   char text[32];
-  auto result = std::to_chars(text, text + sizeof text, value);
-  std::fwrite(text, 1, size_t(result.ptr - text), trace);
+  std::fwrite(text, 1, size_t(FloatText(text, value)), trace);
 }
 
 static void AppendString(std::string *to, const char *text) {

@@ -14,6 +14,7 @@
 #include "kit/internal/headless_state.h"
 #include "kit/internal/input_state.h"
 #include "kit/internal/mixer.h"
+#include "kit/internal/music_stream.h"
 #include "kit/internal/window_state.h"
 
 // A program that keeps flipping this long after --frames asked it to close
@@ -108,6 +109,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   // 14 ms of sound pass with the frame, so a sample stops playing after as
   // many flips as it lasts.
   static int16_t mixScratch[kMixerFramesPerFlip * 2];
+  MusicStreamsFeed();
   MixerRender(mixScratch, kMixerFramesPerFlip);
   DispatchOne();
 

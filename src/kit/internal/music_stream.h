@@ -28,6 +28,10 @@ void MusicStreamStart(int stream, bool loop);
 void MusicStreamStop(int stream);
 // Stops and closes the file; the record is free again.
 void MusicStreamClose(int stream);
+// Once a flip, on the game thread: a build without threads decodes a bounded
+// amount ahead for every playing stream here; with a worker it has nothing
+// to do.
+void MusicStreamsFeed();
 
 // Render side: moves up to `frames` stereo frames at 44100 Hz out of the ring,
 // returns how many there were.

@@ -1,0 +1,71 @@
+# The browser build, with Debian's Emscripten (emcmake cmake ...). Two
+# programs come out of the same core as the desktop's:
+#   quilbara-replay.js  the headless kit under Node, for the replay traces
+#   the page (index.html, quilbara.js, quilbara.wasm, quilbara.data)
+# Ogg Vorbis goes through stb_vorbis (Debian's libstb-dev) instead of
+# libvorbisfile, music streams are fed from the flip instead of a worker
+# thread, and no Emscripten port is used: nothing is downloaded.
+#
+# The pictures and sounds are made by a desktop build's quilbara-assetgen:
+# QUILBARA_DATA_DIR names its data folder.
+set(QUILBARA_DATA_DIR "" CACHE PATH "data/ folder of a desktop build (quilbara-assetgen's output)")
+if(NOT QUILBARA_DATA_DIR OR NOT EXISTS "${QUILBARA_DATA_DIR}/sprites.tga")
+  message(FATAL_ERROR "QUILBARA_DATA_DIR must name a desktop build's data folder")
+endif()
+
+find_path(STB_VORBIS_DIR stb_vorbis.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT STB_VORBIS_DIR)
+  message(FATAL_ERROR "stb_vorbis.h not found: install libstb-dev")
+endif()
+
+# --- the kit -----------------------------------------------------------------
+# As on the desktop: `kit` for game code, `kit_internal` for the kit's own
+# headers, kit_common's objects built into each backend.
+add_library(kit INTERFACE)
+target_include_directories(kit INTERFACE src)
+add_library(kit_internal INTERFACE)
+target_link_libraries(kit_internal INTERFACE kit)
+target_compile_definitions(kit_internal INTERFACE QUILBARA_KIT_INTERNAL)
+
+add_library(stb_vorbis STATIC src/kit/web/stb_vorbis.c)
+target_include_directories(stb_vorbis SYSTEM PUBLIC ${STB_VORBIS_DIR})
+# Debian's copy as it is: its own warnings are not ours.
+target_compile_options(stb_vorbis PRIVATE -w)
+
+# The platform-free kit code with the browser's decoder, music feed and
+# float trigonometry in place of libvorbisfile and the worker thread.
+file(GLOB KIT_COMMON_SOURCES CONFIGURE_DEPENDS src/kit/*.cpp)
+list(FILTER KIT_COMMON_SOURCES EXCLUDE REGEX "src/kit/(decode_ogg|music_stream)\\.cpp$")
+add_library(kit_common OBJECT ${KIT_COMMON_SOURCES} src/kit/web/stb_ogg.cpp
+  src/kit/web/decode_ogg_stb.cpp src/kit/web/music_stream_stb.cpp src/kit/web/float_trig.cpp)
+target_link_libraries(kit_common PUBLIC kit_internal stb_vorbis)
+
+function(quilbara_kit_backend name sources)
+  add_library(${name} STATIC ${sources} $<TARGET_OBJECTS:kit_common>)
+  target_link_libraries(${name} PRIVATE kit_internal)
+  target_link_libraries(${name} PUBLIC kit stb_vorbis ${ARGN})
+endfunction()
+
+file(GLOB KIT_HEADLESS_SOURCES CONFIGURE_DEPENDS src/kit/headless/*.cpp)
+quilbara_kit_backend(kit_headless "${KIT_HEADLESS_SOURCES}")
+
+# --- the game ----------------------------------------------------------------
+file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
+  src/shell/*.cpp src/game/*.cpp src/aliens/*.cpp src/effects/*.cpp)
+list(FILTER CORE_SOURCES EXCLUDE REGEX "src/shell/main\\.cpp$")
+add_library(quilbara_core STATIC ${CORE_SOURCES})
+target_link_libraries(quilbara_core PUBLIC kit)
+
+# The data folder beside the programs, as on the desktop.
+add_custom_target(assets ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUILBARA_DATA_DIR} ${CMAKE_BINARY_DIR}/data
+  COMMENT "Copying the game's pictures and sounds")
+
+# quilbara-replay under Node: the real file system (NODERAWFS), the exit
+# status of main as the process's.
+file(GLOB REPLAY_SOURCES CONFIGURE_DEPENDS tools/replay/*.cpp)
+add_executable(quilbara-replay ${REPLAY_SOURCES})
+target_link_libraries(quilbara-replay PRIVATE quilbara_core kit_headless)
+target_link_options(quilbara-replay PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
+add_dependencies(quilbara-replay assets)

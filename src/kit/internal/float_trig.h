@@ -1,0 +1,9 @@
+// sinf and cosf as the desktop's C library computes them, bit for bit
+// (float_trig.cpp); the browser build's sinf, cosf and sincosf call these.
+// Kit-internal.
+#pragma once
+
+#include "kit/internal/kit_only.h"
+
+float KitSinf(float x);
+float KitCosf(float x);

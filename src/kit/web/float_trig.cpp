@@ -1,0 +1,177 @@
+// sinf and cosf for the browser build, computed as the desktop's C library
+// (glibc) computes them: in double precision, the argument reduced by the
+// nearest multiple of pi/2 and a short polynomial per quadrant, rounded to
+// float once. The browser's C library (musl) rounds the last bit differently
+// for about one argument in a hundred, and the game's pictures (the menu's
+// ripple, the backdrop's lattice, particles) would then sit a float's width
+// apart from the desktop's, frame after frame. Linked ahead of the C
+// library in the browser build, these are the ones the game calls there; the
+// tests hold them against the desktop's library over the game's range.
+//
+// The desktop's library picks its FMA variant on every x86-64 processor of
+// the last decade, where each multiply-add is rounded once: so do these.
+//
+// Arguments from 120 on (the game never turns that far) are reduced with the
+// full 4/pi table, as the desktop's library does.
+#include "kit/internal/float_trig.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct SinCosTable {
+  double sign[4];  // sign of the reduced argument by quadrant
+  double halfPiInverse;  // 2/pi scaled by 2^24, for the rounding trick
+  double halfPi;
+  double c0, c1, c2, c3, c4;  // cosine polynomial
+  double s1, s2, s3;          // sine polynomial
+};
+
+// The second table gives -cos, so quadrants 2 and 3 need no negation.
+const SinCosTable kTables[2] = {
+    {{1.0, -1.0, -1.0, 1.0},
+     0x1.45F306DC9C883p+23,
+     0x1.921FB54442D18p0,
+     0x1p0,
+     -0x1.ffffffd0c621cp-2,
+     0x1.55553e1068f19p-5,
+     -0x1.6c087e89a359dp-10,
+     0x1.99343027bf8c3p-16,
+     -0x1.555545995a603p-3,
+     0x1.1107605230bc4p-7,
+     -0x1.994eb3774cf24p-13},
+    {{1.0, -1.0, -1.0, 1.0},
+     0x1.45F306DC9C883p+23,
+     0x1.921FB54442D18p0,
+     -0x1p0,
+     0x1.ffffffd0c621cp-2,
+     -0x1.55553e1068f19p-5,
+     0x1.6c087e89a359dp-10,
+     -0x1.99343027bf8c3p-16,
+     -0x1.555545995a603p-3,
+     0x1.1107605230bc4p-7,
+     -0x1.994eb3774cf24p-13},
+};
+
+// 4/pi to 192 bits, eight new bits an entry.
+const uint32_t kInversePiOver4[24] = {
+    0xa2,       0xa2f9,     0xa2f983,   0xa2f9836e, 0xf9836e4e, 0x836e4e44,
+    0x6e4e4415, 0x4e441529, 0x441529fc, 0x1529fc27, 0x29fc2757, 0xfc2757d1,
+    0x2757d1f5, 0x57d1f534, 0xd1f534dd, 0xf534ddc0, 0x34ddc0db, 0xddc0db62,
+    0xc0db6295, 0xdb629599, 0x6295993c, 0x95993c43, 0x993c4390, 0x3c439041,
+};
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+// Exponent and top of the mantissa of |x|: cheap range tests.
+uint32_t Top12(float x) { return (Bits(x) >> 20) & 0x7ff; }
+
+float Poly(double x, double x2, const SinCosTable *p, int n) {
+  if ((n & 1) == 0) {
+    const double x3 = x * x2;
+    const double s1 = std::fma(x2, p->s3, p->s2);
+    const double x7 = x3 * x2;
+    const double s = std::fma(x3, p->s1, x);
+    return (float)std::fma(x7, s1, s);
+  }
+  const double x4 = x2 * x2;
+  const double c2 = std::fma(x2, p->c4, p->c3);
+  const double c1 = std::fma(x2, p->c1, p->c0);
+  const double x6 = x4 * x2;
+  const double c = std::fma(x4, p->c2, c1);
+  return (float)std::fma(x6, c2, c);
+}
+
+// x minus the nearest multiple n of pi/2, for |x| below 120.
+double ReduceFast(double x, const SinCosTable *p, int *n) {
+  const double r = x * p->halfPiInverse;
+  *n = ((int32_t)r + 0x800000) >> 24;
+  return std::fma(-(double)*n, p->halfPi, x);
+}
+
+// The same for any finite |x|, from the float's bits.
+double ReduceLarge(uint32_t bits, int *np) {
+  const uint32_t *table = &kInversePiOver4[(bits >> 26) & 15];
+  const int shift = (bits >> 23) & 7;
+  uint64_t n, res0, res1, res2;
+  bits = (bits & 0xffffff) | 0x800000;
+  bits <<= shift;
+  res0 = (uint64_t)bits * table[0];
+  res1 = (uint64_t)bits * table[4];
+  res2 = (uint64_t)bits * table[8];
+  res0 = (res2 >> 32) | (res0 << 32);
+  res0 += res1;
+  n = (res0 + (1ULL << 61)) >> 62;
+  res0 -= n << 62;
+  const double x = (int64_t)res0;
+  *np = (int)n;
+  return x * 0x1.921FB54442D18p-62;
+}
+
+}  // namespace
+
+float KitSinf(float y) {
+  double x = y;
+  const SinCosTable *p = &kTables[0];
+  int n;
+  if (Top12(y) < Top12(0x1.921FB6p-1f)) {
+    if (Top12(y) < Top12(0x1p-12f)) return y;
+    return Poly(x, x * x, p, 0);
+  }
+  if (Top12(y) < Top12(120.0f)) {
+    x = ReduceFast(x, p, &n);
+    const double s = p->sign[n & 3];
+    if (n & 2) p = &kTables[1];
+    return Poly(x * s, x * x, p, n);
+  }
+  if (Top12(y) < Top12(INFINITY)) {
+    const uint32_t bits = Bits(y);
+    const int sign = bits >> 31;
+    x = ReduceLarge(bits, &n);
+    const double s = p->sign[(n + sign) & 3];
+    if ((n + sign) & 2) p = &kTables[1];
+    return Poly(x * s, x * x, p, n);
+  }
+  return (y - y) / (y - y);
+}
+
+float KitCosf(float y) {
+  double x = y;
+  const SinCosTable *p = &kTables[0];
+  int n;
+  if (Top12(y) < Top12(0x1.921FB6p-1f)) {
+    if (Top12(y) < Top12(0x1p-12f)) return 1.0f;
+    return Poly(x, x * x, p, 1);
+  }
+  if (Top12(y) < Top12(120.0f)) {
+    x = ReduceFast(x, p, &n);
+    const double s = p->sign[n & 3];
+    if (n & 2) p = &kTables[1];
+    return Poly(x * s, x * x, p, n ^ 1);
+  }
+  if (Top12(y) < Top12(INFINITY)) {
+    const uint32_t bits = Bits(y);
+    const int sign = bits >> 31;
+    x = ReduceLarge(bits, &n);
+    const double s = p->sign[(n + sign) & 3];
+    if ((n + sign) & 2) p = &kTables[1];
+    return Poly(x * s, x * x, p, n ^ 1);
+  }
+  return (y - y) / (y - y);
+}
+
+#ifdef __EMSCRIPTEN__
+// In place of the C library's, for every call the game makes.
+extern "C" float sinf(float y) { return KitSinf(y); }
+extern "C" float cosf(float y) { return KitCosf(y); }
+extern "C" void sincosf(float y, float *sine, float *cosine) {
+  *sine = KitSinf(y);
+  *cosine = KitCosf(y);
+}
+#endif

@@ -1,0 +1,187 @@
+// Music streams for a build without threads (the browser): stb_vorbis decodes
+// ahead on the game's own thread, a bounded amount at each flip
+// (MusicStreamsFeed), into the ring that the mixer drains. The ring and its
+// rate conversion work as the threaded streams' do (music_stream.cpp), so a
+// looping stream joins its end to its start without a gap.
+#include <cstring>
+
+#include "kit/internal/music_stream.h"
+#include "kit/internal/stb_ogg.h"
+
+namespace {
+
+constexpr int kOutputRate = 44100;
+constexpr int kRingFrames = 1 << 15;  // about 0.75 s
+constexpr int kPrefillFrames = 8192;  // decoded by Start itself, so the first render has music
+// Each flip tops the ring up to this much music ahead (about 0.37 s, more
+// than a stalled page usually loses), decoding at most kFeedFrames of the
+// file: a bound on the flip's cost, and still six times what a 14 ms frame
+// plays.
+constexpr int kAheadFrames = 16384;
+constexpr int kFeedFrames = 4096;
+constexpr int kDecodeFrames = 1024;  // largest single read from the file
+
+struct MusicStream {
+  bool used;
+  bool playing;     // started and not stopped: the feed tops it up
+  bool loop;
+  bool decodeDone;  // the end was reached (no loop): nothing more will come
+  StbOggReader *reader;
+  uint32_t written, read;  // frames ever written and read since Start; they wrap together
+  // Rate conversion carried across reads and across the loop join.
+  bool havePrevious;
+  int16_t previous[2];
+  uint32_t fraction;  // position after `previous`, 16.16 frames
+  int16_t ring[kRingFrames * 2];
+  int16_t decoded[kDecodeFrames * 2];
+};
+
+MusicStream streams[kMusicStreamCount];
+
+bool Valid(int stream) { return stream >= 0 && stream < kMusicStreamCount && streams[stream].used; }
+
+int Buffered(const MusicStream &s) { return (int)(s.written - s.read); }
+
+void Push(MusicStream &s, int16_t left, int16_t right) {
+  if (Buffered(s) >= kRingFrames) return;
+  int16_t *slot = s.ring + (s.written % kRingFrames) * 2;
+  slot[0] = left;
+  slot[1] = right;
+  ++s.written;
+}
+
+// Decodes one read of the file into the ring. Returns the file frames taken,
+// 0 when there was no room, -1 at the end (no loop) or when the file fails.
+int DecodeChunk(MusicStream &s) {
+  const int rate = StbOggRate(s.reader);
+  const int channels = StbOggChannels(s.reader);
+  // Read no more than the ring can take after conversion.
+  int frames = (int)((int64_t)(kRingFrames - Buffered(s) - 2) * rate / kOutputRate);
+  if (frames > kDecodeFrames) frames = kDecodeFrames;
+  if (frames < 64) return 0;
+  const int got = StbOggRead(s.reader, s.decoded, frames);
+  if (got == 0) {
+    if (!s.loop || !StbOggRewind(s.reader)) return -1;
+    return 1;  // the join: on from the first sample, the converter state intact
+  }
+  const int16_t *in = s.decoded;
+  if (rate == kOutputRate) {
+    for (int f = 0; f < got; ++f, in += channels) Push(s, in[0], channels > 1 ? in[1] : in[0]);
+    return got;
+  }
+  const uint32_t step = (uint32_t)(((int64_t)rate << 16) / kOutputRate);
+  for (int f = 0; f < got; ++f, in += channels) {
+    const int16_t now[2] = {in[0], channels > 1 ? in[1] : in[0]};
+    if (!s.havePrevious) {
+      s.previous[0] = now[0];
+      s.previous[1] = now[1];
+      s.havePrevious = true;
+      s.fraction = 0;
+      continue;
+    }
+    while (s.fraction < 65536) {
+      const int64_t t = s.fraction;
+      Push(s, (int16_t)(s.previous[0] + (((int64_t)now[0] - s.previous[0]) * t >> 16)),
+           (int16_t)(s.previous[1] + (((int64_t)now[1] - s.previous[1]) * t >> 16)));
+      s.fraction += step;
+    }
+    s.fraction -= 65536;
+    s.previous[0] = now[0];
+    s.previous[1] = now[1];
+  }
+  return got;
+}
+
+// Decodes until `ahead` frames wait or `budget` file frames were read.
+void TopUp(MusicStream &s, int ahead, int budget) {
+  while (!s.decodeDone && Buffered(s) < ahead && budget > 0) {
+    const int taken = DecodeChunk(s);
+    if (taken < 0) s.decodeDone = true;
+    if (taken <= 0) return;
+    budget -= taken;
+  }
+}
+
+}  // namespace
+
+int MusicStreamOpen(const char *path, MusicOpenResult *result) {
+  MusicOpenResult dummy;
+  if (!result) result = &dummy;
+  int slot = -1;
+  for (int i = 0; i < kMusicStreamCount && slot < 0; ++i)
+    if (!streams[i].used) slot = i;
+  FILE *probe = path ? std::fopen(path, "rb") : nullptr;
+  if (!probe) {
+    *result = kMusicMissing;
+    return -1;
+  }
+  std::fclose(probe);
+  if (slot < 0) {
+    *result = kMusicNoSlot;
+    return -1;
+  }
+  bool notOgg = false;
+  StbOggReader *reader = StbOggOpen(path, &notOgg);
+  if (!reader) {
+    *result = notOgg ? kMusicNotOgg : kMusicMissing;
+    return -1;
+  }
+  MusicStream &s = streams[slot];
+  s.used = true;
+  s.playing = false;
+  s.loop = false;
+  s.decodeDone = true;
+  s.reader = reader;
+  s.written = s.read = 0;
+  *result = kMusicOpened;
+  return slot;
+}
+
+void MusicStreamStart(int stream, bool loop) {
+  if (!Valid(stream)) return;
+  MusicStream &s = streams[stream];
+  s.loop = loop;
+  s.havePrevious = false;
+  s.fraction = 0;
+  s.written = s.read = 0;
+  s.decodeDone = !StbOggRewind(s.reader);
+  s.playing = !s.decodeDone;
+  TopUp(s, kPrefillFrames, kPrefillFrames * 8);
+}
+
+void MusicStreamStop(int stream) {
+  if (Valid(stream)) streams[stream].playing = false;
+}
+
+void MusicStreamClose(int stream) {
+  if (!Valid(stream)) return;
+  MusicStream &s = streams[stream];
+  StbOggClose(s.reader);
+  s.reader = nullptr;
+  s.used = false;
+  s.playing = false;
+}
+
+void MusicStreamsFeed() {
+  for (MusicStream &s : streams)
+    if (s.used && s.playing) TopUp(s, kAheadFrames, kFeedFrames);
+}
+
+int MusicStreamRead(int stream, int16_t *out, int frames) {
+  MusicStream &s = streams[stream];
+  int count = Buffered(s);
+  if (count > frames) count = frames;
+  const int at = (int)(s.read % kRingFrames);
+  const int first = count < kRingFrames - at ? count : kRingFrames - at;
+  std::memcpy(out, s.ring + at * 2, (size_t)first * 2 * sizeof(int16_t));
+  std::memcpy(out + first * 2, s.ring, (size_t)(count - first) * 2 * sizeof(int16_t));
+  s.read += (uint32_t)count;
+  return count;
+}
+
+bool MusicStreamFinished(int stream) {
+  const MusicStream &s = streams[stream];
+  return s.decodeDone && s.written == s.read;
+}
+
+int MusicStreamBuffered(int stream) { return Buffered(streams[stream]); }

@@ -1,10 +1,14 @@
 # make run   installs what is missing, builds, and starts the game
 # make test  installs what is missing, builds, and runs every test
 # make bench builds and prints the benchmarks
+# make web   builds the game for the browser into build-web/
+# make web-serve  builds it and serves it on http://127.0.0.1:8000/
 BUILD ?= build
+WEB ?= build-web
 JOBS ?= $(shell nproc)
+PORT ?= 8000
 
-.PHONY: run test bench build deps sanitize clean
+.PHONY: run test bench build deps sanitize clean web web-serve
 
 deps:
 	scripts/install-deps.sh
@@ -18,11 +22,19 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) scripts/web-tests.sh $(BUILD) $(WEB)
 	scripts/sanitize-tests.sh
 	scripts/fuzz-smoke.sh
 
 bench: build
 	scripts/run-benchmarks.sh $(BUILD)
 
+web: build
+	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB)
+
+web-serve: web
+	@echo "Quilbara on http://127.0.0.1:$(PORT)/ (Ctrl+C stops it)"
+	cd $(WEB) && python3 -m http.server --bind 127.0.0.1 $(PORT)
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) $(WEB) build-sanitize build-fuzz

@@ -13,6 +13,8 @@ if(NOT QUILBARA_DATA_DIR OR NOT EXISTS "${QUILBARA_DATA_DIR}/sprites.tga")
   message(FATAL_ERROR "QUILBARA_DATA_DIR must name a desktop build's data folder")
 endif()
 
+set(QUILBARA_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "where the page's files are written")
+
 find_path(STB_VORBIS_DIR stb_vorbis.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT STB_VORBIS_DIR)
   message(FATAL_ERROR "stb_vorbis.h not found: install libstb-dev")

@@ -13,7 +13,11 @@ packages=(
   clang libclang-rt-14-dev
   nlohmann-json3-dev
   desktop-file-utils appstream
+  emscripten libstb-dev chromium nodejs
 )
+# npm comes with some Node builds (NodeSource's) and as its own package with
+# Debian's; asking for Debian's beside the other would conflict.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "This system is not Debian-like, so nothing was installed." >&2

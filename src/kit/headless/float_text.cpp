@@ -2,14 +2,15 @@
 // whose nearest decimal reads back as the same float (and, at a power of two,
 // where the gap below is half the gap above, the neighbours of that decimal,
 // the nearer first); then the fixed or the scientific layout, whichever is
-// shorter.
+// shorter. Among texts of one length the nearest to the value is taken, so a
+// whole number in fixed layout shows its exact digits.
 #include "kit/internal/float_text.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -86,7 +87,7 @@ void Shortest(float magnitude, Decimal *out) {
     return;
   }
   for (int precision = 1; precision <= 9; ++precision) {
-    Decimal nearest;
+    Decimal nearest{};
     Nearest(magnitude, precision, &nearest);
     if (ReadsBack(nearest, magnitude)) {
       *out = nearest;
@@ -122,11 +123,12 @@ int ShortestFloatText(char *out, float value) {
   Decimal d;
   Shortest(magnitude, &d);
 
-  char fixed[64], scientific[32];
+  char fixed[64], scientific[32];  // fixed: up to 39 whole places
   int f = 0, s = 0;
   if (d.exponent >= d.count - 1) {
-    for (int i = 0; i < d.count; ++i) fixed[f++] = d.digits[i];
-    for (int i = d.count - 1; i < d.exponent; ++i) fixed[f++] = '0';
+    // A whole number: its places past the shortest digits are as long as
+    // zeros, and the exact value is the nearest text of that length.
+    f = std::snprintf(fixed, sizeof fixed, "%.0f", (double)magnitude);
   } else if (d.exponent >= 0) {
     for (int i = 0; i < d.count; ++i) {
       fixed[f++] = d.digits[i];

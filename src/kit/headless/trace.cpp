@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/internal/float_text.h"
 #include "kit/headless/headless.h"
 #include "kit/internal/draw_list.h"
+#include "kit/internal/float_text.h"
 #include "kit/internal/headless_state.h"
 
 struct TraceSound {

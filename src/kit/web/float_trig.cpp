@@ -22,7 +22,7 @@
 namespace {
 
 struct SinCosTable {
-  double sign[4];  // sign of the reduced argument by quadrant
+  double sign[4];        // sign of the reduced argument by quadrant
   double halfPiInverse;  // 2/pi scaled by 2^24, for the rounding trick
   double halfPi;
   double c0, c1, c2, c3, c4;  // cosine polynomial
@@ -57,10 +57,9 @@ const SinCosTable kTables[2] = {
 
 // 4/pi to 192 bits, eight new bits an entry.
 const uint32_t kInversePiOver4[24] = {
-    0xa2,       0xa2f9,     0xa2f983,   0xa2f9836e, 0xf9836e4e, 0x836e4e44,
-    0x6e4e4415, 0x4e441529, 0x441529fc, 0x1529fc27, 0x29fc2757, 0xfc2757d1,
-    0x2757d1f5, 0x57d1f534, 0xd1f534dd, 0xf534ddc0, 0x34ddc0db, 0xddc0db62,
-    0xc0db6295, 0xdb629599, 0x6295993c, 0x95993c43, 0x993c4390, 0x3c439041,
+    0xa2,       0xa2f9,     0xa2f983,   0xa2f9836e, 0xf9836e4e, 0x836e4e44, 0x6e4e4415, 0x4e441529,
+    0x441529fc, 0x1529fc27, 0x29fc2757, 0xfc2757d1, 0x2757d1f5, 0x57d1f534, 0xd1f534dd, 0xf534ddc0,
+    0x34ddc0db, 0xddc0db62, 0xc0db6295, 0xdb629599, 0x6295993c, 0x95993c43, 0x993c4390, 0x3c439041,
 };
 
 uint32_t Bits(float f) {

@@ -23,7 +23,7 @@ constexpr int kDecodeFrames = 1024;  // largest single read from the file
 
 struct MusicStream {
   bool used;
-  bool playing;     // started and not stopped: the feed tops it up
+  bool playing;  // started and not stopped: the feed tops it up
   bool loop;
   bool decodeDone;  // the end was reached (no loop): nothing more will come
   StbOggReader *reader;

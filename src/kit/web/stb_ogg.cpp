@@ -42,7 +42,8 @@ bool StbOggDecode(const uint8_t *data, size_t size, PcmSound *out) {
   const int channels = ok ? info.channels : 0;
   if (ok) {
     const unsigned total = stb_vorbis_stream_length_in_samples(vorbis);
-    if (total > 0 && total <= (unsigned)kPcmMaxFrames) out->samples.reserve((size_t)total * channels);
+    if (total > 0 && total <= (unsigned)kPcmMaxFrames)
+      out->samples.reserve((size_t)total * channels);
   }
   int16_t chunk[4096 * 2];
   while (ok) {

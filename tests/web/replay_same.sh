@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The same game in the browser build: quilbara-replay built for WebAssembly
+# and run under Node writes, for each script here, a trace equal byte for
+# byte to the desktop build's.
+#   tests/web/replay_same.sh DESKTOP_BUILD WASM_REPLAY_FOLDER
+set -euo pipefail
+native=$1/quilbara-replay
+wasm=$2/quilbara-replay.js
+scripts=$(cd "$(dirname "$0")" && pwd)/replay_scripts
+tmp=$(mktemp -d /tmp/quilbara-web-replay-XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+
+# script, frames, frames whose draws are written
+runs=(
+  "menu_idle 600 0:600"
+  "options 500 0:500"
+  "game 4000 0:4000"
+  "gameover 20000 19000:20000"
+)
+passed=0 failed=0
+for run in "${runs[@]}"; do
+  read -r name frames ops <<<"$run"
+  for side in native wasm; do
+    mkdir -p "$tmp/$side-home"
+    if [ $side = native ]; then
+      command=("$native")
+    else
+      # Node's fetch cannot load a local .wasm file; the file system can.
+      command=(node --no-experimental-fetch "$wasm")
+    fi
+    "${command[@]}" --script "$scripts/$name.txt" --trace "$tmp/$name.$side.jsonl" \
+      --home "$tmp/$side-home" --frames "$frames" --ops "$ops" 2>"$tmp/$name.$side.err" ||
+      { echo "FAIL $name: $side replay exited $?"; tail -c 2000 "$tmp/$name.$side.err"; failed=$((failed + 1)); continue 2; }
+    rm -rf "$tmp/$side-home"
+  done
+  if cmp -s "$tmp/$name.native.jsonl" "$tmp/$name.wasm.jsonl"; then
+    echo "ok   $name: $(wc -l <"$tmp/$name.native.jsonl") frames, $(stat -c %s "$tmp/$name.native.jsonl") bytes alike"
+    passed=$((passed + 1))
+  else
+    line=$(cmp "$tmp/$name.native.jsonl" "$tmp/$name.wasm.jsonl" | sed -n 's/.* line \([0-9]*\).*/\1/p')
+    echo "FAIL $name: the traces part at line ${line:-?} (frame $((${line:-1} - 1)))"
+    diff <(sed -n "${line:-1}p" "$tmp/$name.native.jsonl" | tr ',' '\n') \
+      <(sed -n "${line:-1}p" "$tmp/$name.wasm.jsonl" | tr ',' '\n') | head -20 || true
+    failed=$((failed + 1))
+  fi
+done
+echo "replay-web: $passed passed, $failed failed"
+[ $failed -eq 0 ]

@@ -5,6 +5,8 @@
 // the two meet only through the ring's two counters.
 #include "kit/internal/music_stream.h"
 
+#include "kit/internal/regular_file.h"
+
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
@@ -23,6 +25,9 @@ constexpr int kOutputRate = 44100;
 constexpr int kRingFrames = 1 << 16;  // about 1.5 s
 constexpr int kPrefillFrames = 8192;  // decoded by Start itself, so the first render has music
 constexpr int kDecodeBytes = 16384;   // largest single vorbisfile read
+// Hours of music; vorbisfile scans a file back from its end when it opens
+// it, so a huge one would stall the game for nothing.
+constexpr int64_t kMusicMaxFileBytes = 256LL * 1024 * 1024;
 
 struct MusicStream {
   bool used;  // game thread only
@@ -170,7 +175,7 @@ int MusicStreamOpen(const char *path, MusicOpenResult *result) {
   int slot = -1;
   for (int i = 0; i < kMusicStreamCount && slot < 0; ++i)
     if (!streams[i].used) slot = i;
-  FILE *file = path ? std::fopen(path, "rb") : nullptr;
+  FILE *file = OpenRegularFileStream(path, kMusicMaxFileBytes);
   if (!file) {
     *result = kMusicMissing;
     return -1;

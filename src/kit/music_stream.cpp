@@ -32,6 +32,12 @@ constexpr int64_t kMusicMaxFileBytes = 256LL * 1024 * 1024;
 struct MusicStream {
   bool used;  // game thread only
   bool loop;  // set before the worker starts
+  // Whether the file gave any sound since the last seek to its start; a loop
+  // that comes round without any would seek back and decode nothing forever.
+  bool soundSinceStart;
+  // Found on a first pass to hold no sound at all: every later Start ends at
+  // once. Set by the producer, read by Start once the worker is gone.
+  bool silent;
   OggVorbis_File vf;
   std::thread worker;
   std::atomic<bool> stopRequested{false};
@@ -108,9 +114,16 @@ ChunkResult DecodeChunk(MusicStream &s) {
   if (got == OV_HOLE) return kChunkDecoded;
   if (got < 0) return kChunkEnd;
   if (got == 0) {
+    if (!s.soundSinceStart) {
+      // Headers and no audio (cut short, or an empty stream): it is over,
+      // looping or not.
+      s.silent = true;
+      return kChunkEnd;
+    }
     if (!s.loop) return kChunkEnd;
     // The join: carry on from the first sample, the converter state intact.
     if (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0) return kChunkEnd;
+    s.soundSinceStart = false;
     return kChunkDecoded;
   }
 
@@ -118,6 +131,7 @@ ChunkResult DecodeChunk(MusicStream &s) {
   if (!info || info->channels <= 0 || info->rate <= 0) return kChunkEnd;
   const int channels = info->channels;
   const int frames = (int)(got / 2 / channels);
+  if (frames > 0) s.soundSinceStart = true;
   const int16_t *in = s.decoded;
   if (info->rate == kOutputRate) {
     for (int f = 0; f < frames; ++f, in += channels)
@@ -200,6 +214,7 @@ int MusicStreamOpen(const char *path, MusicOpenResult *result) {
   }
   s.used = true;
   s.loop = false;
+  s.silent = false;
   s.decodeDone.store(true);
   s.written.store(0);
   s.read.store(0);
@@ -230,7 +245,8 @@ void MusicStreamStart(int stream, bool loop) {
   s.written.store(0);
   s.read.store(0);
   s.decodeDone.store(false);
-  if (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0) {
+  s.soundSinceStart = false;
+  if (s.silent || (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0)) {
     s.decodeDone.store(true);
     return;
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time,
-# seeded with the generated data files and truncated copies of them. A crash
-# fails the run and leaves its input in build-fuzz/crashes/.
+# seeded with the generated data files and truncated copies of them. A crash,
+# or an input that runs past the timeout (a hang), fails the run and leaves
+# its input in build-fuzz/crashes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
@@ -21,7 +22,7 @@ data=${DATA_DIR:-build/data}
 
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{tga,wav,ogg,profile} "$build/crashes"
+mkdir -p "$seeds"/{tga,wav,ogg,music,profile} "$build/crashes"
 for f in "$data"/*.tga; do cp "$f" "$seeds/tga/"; head -c 200 "$f" >"$seeds/tga/$(basename "$f").cut"; done
 for f in "$data"/audio/*.wav; do cp "$f" "$seeds/wav/"; head -c 100 "$f" >"$seeds/wav/$(basename "$f").cut"; done
 for f in "$data"/audio/*.ogg; do
@@ -29,6 +30,18 @@ for f in "$data"/audio/*.ogg; do
   [ "$size" -lt 200000 ] && cp "$f" "$seeds/ogg/"
   head -c 4000 "$f" >"$seeds/ogg/$(basename "$f").cut"
 done
+# Music: whole headers with the audio cut off, a stream without samples, and
+# the short files whole.
+for f in "$data"/audio/*.ogg; do
+  size=$(stat -c %s "$f")
+  if [ "$size" -lt 30000 ]; then cp "$f" "$seeds/music/"; fi
+  for cut in 4100 6000 8000; do
+    if [ "$size" -gt "$cut" ]; then head -c "$cut" "$f" >"$seeds/music/$(basename "$f").$cut"; fi
+  done
+done
+if command -v sox >/dev/null 2>&1; then
+  sox -q -n -r 44100 -c 2 "$seeds/music/no-samples.ogg" trim 0 0
+fi
 printf '\x0a\x00\x00\x00\x0a\x00\x00\x00' >"$seeds/profile/levels"
 head -c 56 /dev/zero >"$seeds/profile/zero"
 
@@ -36,6 +49,7 @@ for target in $targets; do
   case $target in
     *tga*) corpus=$seeds/tga ;;
     *wav*) corpus=$seeds/wav ;;
+    *music*) corpus=$seeds/music ;;
     *ogg*) corpus=$seeds/ogg ;;
     *profile*) corpus=$seeds/profile ;;
     *) corpus=$seeds ;;
@@ -43,10 +57,12 @@ for target in $targets; do
   work="$build/corpus/$target"
   mkdir -p "$work"
   echo "fuzzing $target for ${seconds}s"
-  "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+  # One input may take this long (a looping music stream drains a few
+  # seconds of sound); libFuzzer fails the run when one takes longer.
+  "$build/$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=0 \
     -artifact_prefix="$build/crashes/$target-" "$work" "$corpus" 2>"$build/$target.log" || {
     tail -40 "$build/$target.log" >&2
-    echo "$target found a crash: see $build/crashes/" >&2
+    echo "$target found a crash or a hang: see $build/crashes/" >&2
     exit 1
   }
 done

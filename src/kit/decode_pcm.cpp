@@ -1,7 +1,7 @@
 // Shared helpers of the sound loaders: whole-file reads and rate conversion.
 #include "kit/internal/decode_pcm.h"
 
-#include <cstdio>
+#include "kit/internal/regular_file.h"
 
 void PcmResample(PcmSound *sound, int rate) {
   const int from = sound->rate;
@@ -35,18 +35,5 @@ void PcmResample(PcmSound *sound, int rate) {
 }
 
 bool ReadWholeFile(const char *path, std::vector<uint8_t> *out) {
-  out->clear();
-  if (!path) return false;
-  FILE *file = std::fopen(path, "rb");
-  if (!file) return false;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(file) : -1;
-  ok = ok && size >= 0 && size <= 256L * 1024 * 1024 && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    out->resize((size_t)size);
-    ok = size == 0 || std::fread(out->data(), 1, (size_t)size, file) == (size_t)size;
-  }
-  std::fclose(file);
-  if (!ok) out->clear();
-  return ok;
+  return ReadRegularFile(path, kSoundMaxFileBytes, out);
 }

@@ -5,6 +5,8 @@
 // the two meet only through the ring's two counters.
 #include "kit/internal/music_stream.h"
 
+#include "kit/internal/regular_file.h"
+
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
@@ -23,10 +25,19 @@ constexpr int kOutputRate = 44100;
 constexpr int kRingFrames = 1 << 16;  // about 1.5 s
 constexpr int kPrefillFrames = 8192;  // decoded by Start itself, so the first render has music
 constexpr int kDecodeBytes = 16384;   // largest single vorbisfile read
+// Hours of music; vorbisfile scans a file back from its end when it opens
+// it, so a huge one would stall the game for nothing.
+constexpr int64_t kMusicMaxFileBytes = 256LL * 1024 * 1024;
 
 struct MusicStream {
   bool used;  // game thread only
   bool loop;  // set before the worker starts
+  // Whether the file gave any sound since the last seek to its start; a loop
+  // that comes round without any would seek back and decode nothing forever.
+  bool soundSinceStart;
+  // Found on a first pass to hold no sound at all: every later Start ends at
+  // once. Set by the producer, read by Start once the worker is gone.
+  bool silent;
   OggVorbis_File vf;
   std::thread worker;
   std::atomic<bool> stopRequested{false};
@@ -103,9 +114,16 @@ ChunkResult DecodeChunk(MusicStream &s) {
   if (got == OV_HOLE) return kChunkDecoded;
   if (got < 0) return kChunkEnd;
   if (got == 0) {
+    if (!s.soundSinceStart) {
+      // Headers and no audio (cut short, or an empty stream): it is over,
+      // looping or not.
+      s.silent = true;
+      return kChunkEnd;
+    }
     if (!s.loop) return kChunkEnd;
     // The join: carry on from the first sample, the converter state intact.
     if (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0) return kChunkEnd;
+    s.soundSinceStart = false;
     return kChunkDecoded;
   }
 
@@ -113,6 +131,7 @@ ChunkResult DecodeChunk(MusicStream &s) {
   if (!info || info->channels <= 0 || info->rate <= 0) return kChunkEnd;
   const int channels = info->channels;
   const int frames = (int)(got / 2 / channels);
+  if (frames > 0) s.soundSinceStart = true;
   const int16_t *in = s.decoded;
   if (info->rate == kOutputRate) {
     for (int f = 0; f < frames; ++f, in += channels)
@@ -170,7 +189,7 @@ int MusicStreamOpen(const char *path, MusicOpenResult *result) {
   int slot = -1;
   for (int i = 0; i < kMusicStreamCount && slot < 0; ++i)
     if (!streams[i].used) slot = i;
-  FILE *file = path ? std::fopen(path, "rb") : nullptr;
+  FILE *file = OpenRegularFileStream(path, kMusicMaxFileBytes);
   if (!file) {
     *result = kMusicMissing;
     return -1;
@@ -195,6 +214,7 @@ int MusicStreamOpen(const char *path, MusicOpenResult *result) {
   }
   s.used = true;
   s.loop = false;
+  s.silent = false;
   s.decodeDone.store(true);
   s.written.store(0);
   s.read.store(0);
@@ -225,7 +245,8 @@ void MusicStreamStart(int stream, bool loop) {
   s.written.store(0);
   s.read.store(0);
   s.decodeDone.store(false);
-  if (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0) {
+  s.soundSinceStart = false;
+  if (s.silent || (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0)) {
     s.decodeDone.store(true);
     return;
   }

@@ -2,9 +2,9 @@
 // the output is sized only after the header has been proved sane.
 #include "kit/internal/tga.h"
 
-#include <sys/stat.h>
+#include <new>
 
-#include <cstdio>
+#include "kit/internal/regular_file.h"
 
 enum {
   kTgaHeaderSize = 18,
@@ -66,7 +66,13 @@ bool TgaDecode(const uint8_t *data, size_t size, TgaImage *out) {
   }
 
   std::vector<uint8_t> &rgba = out->rgba;
-  rgba.assign(pixelCount * 4, 0);
+  try {
+    rgba.assign(pixelCount * 4, 0);
+  } catch (const std::bad_alloc &) {
+    // Under a memory limit a large picture may not fit: it did not load.
+    TgaClear(out);
+    return false;
+  }
   const bool topLeft = (descriptor & kTgaTopLeftBit) != 0;
   const size_t rowBytes = size_t(width) * 4;
 
@@ -110,24 +116,9 @@ bool TgaDecode(const uint8_t *data, size_t size, TgaImage *out) {
   return true;
 }
 
-// No picture we read comes near this: the largest raw 32-bit one, with its
-// header, identifier and footer, is a little above 256 MiB.
-constexpr long kTgaMaxFileBytes = 320L * 1024 * 1024;
-
 bool TgaLoadFile(const char *path, TgaImage *out) {
   TgaClear(out);
-  if (!path) return false;
-  FILE *file = std::fopen(path, "rb");
-  if (!file) return false;
-  // A folder opens too, and then reports a nonsense length.
-  struct stat info;
-  bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-            info.st_size <= kTgaMaxFileBytes;
   std::vector<uint8_t> bytes;
-  if (ok) {
-    bytes.resize(size_t(info.st_size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  }
-  std::fclose(file);
-  return ok && TgaDecode(bytes.data(), bytes.size(), out);
+  return ReadRegularFile(path, kTgaMaxFileBytes, &bytes) &&
+         TgaDecode(bytes.data(), bytes.size(), out);
 }

@@ -366,4 +366,57 @@ TEST_F(MusicStreamTest, MissingFileIsSilentButAFileThatIsNotOggIsReported) {
   }
 }
 
+// A music file whose headers are whole but whose audio is cut off or was
+// never there: looping, it plays what sound it has, and one with none ends at
+// once rather than seeking back to its start for ever. The same holds for the
+// in-game music, which MusicSwitch starts looping in the middle of a game.
+TEST_F(MusicStreamTest, DamagedStreamPlaysWhatItHasOrEndsEvenWhenLooping) {
+  const std::string whole = WriteOgg(folder, "noise.ogg", 2, "synth 3 pinknoise vol 0.3");
+  const std::string empty = WriteOgg(folder, "empty.ogg", 2, "trim 0 0");
+  ASSERT_FALSE(whole.empty());
+  ASSERT_FALSE(empty.empty());
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(whole.c_str(), &bytes));
+  struct Case {
+    std::string name;
+    std::string path;
+  };
+  std::vector<Case> cases = {{"no samples", empty}};
+  // Its headers take about 4 kB and each audio page another 4.
+  for (size_t size : {4100, 5000, 6000, 8000, 9000, 20000}) {
+    ASSERT_LT(size, bytes.size());
+    const std::string cut = folder + "/cut" + std::to_string(size) + ".ogg";
+    WriteBytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + size));
+    cases.push_back({"cut to " + std::to_string(size) + " bytes", cut});
+  }
+  int withSound = 0, without = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PcmSound decoded;
+    const bool hasSound = OggLoadFile(c.path.c_str(), &decoded);
+    (hasSound ? withSound : without)++;
+    SoundClip music;
+    ASSERT_TRUE(music.LoadStream(c.path.c_str())) << "the headers are whole";
+    music.SetVolume(100);
+    for (int start = 0; start < 3; ++start) {
+      music.PlayStream(1);  // returns: the fill before the worker ends
+      if (hasSound) {
+        // Longer than the file's sound: it has come round the loop.
+        const int frames = (int)((int64_t)decoded.Frames() * 44100 / decoded.rate) * 2 + 500;
+        const std::vector<int16_t> out = RenderStream(music, frames);
+        EXPECT_FALSE(LevelIs(out, frames - 500, frames, 0)) << "silent after the join";
+        EXPECT_TRUE(music.IsPlaying());
+      } else {
+        for (int i = 0; i < 2000 && music.IsPlaying(); ++i) {
+          EXPECT_TRUE(LevelIs(Render(100), 0, 100, 0));
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(music.IsPlaying()) << "a stream without sound goes on";
+      }
+    }
+  }
+  EXPECT_GT(withSound, 0);
+  EXPECT_GT(without, 1);
+}
+
 }  // namespace

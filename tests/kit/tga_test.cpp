@@ -141,6 +141,8 @@ TEST(Tga, MalformedFilesLeaveThePictureEmpty) {
   rleShort.insert(rleShort.end(), {0x81, 1, 2, 3, 4, 0x01, 1, 2, 3, 4, 5});  // raw packet cut
   std::vector<uint8_t> rleNoPackets = Header(10, 4, 1, 32, 8);
   rleNoPackets.insert(rleNoPackets.end(), {0x80, 1, 2, 3, 4});  // one pixel of four
+  std::vector<uint8_t> huge = Header(10, 8192, 8192, 32, 8);
+  for (int i = 0; i < 8192 * 8192 / 128; i++) huge.insert(huge.end(), {0xFF, 1, 2, 3, 4});
 
   struct Case {
     const char *what;
@@ -161,9 +163,12 @@ TEST(Tga, MalformedFilesLeaveThePictureEmpty) {
       {"depth 0", with(16, 0)},
       {"width 0", with(12, 0)},
       {"height 0", with(14, 0)},
-      {"width above 8192", Header(2, 8193, 1, 32, 8)},
+      {"width above the largest side", Header(2, kTgaMaxSide + 1, 1, 32, 8)},
+      {"height above the largest side", Header(2, 1, kTgaMaxSide + 1, 32, 8)},
       {"65535 by 65535", Header(2, 65535, 65535, 32, 8)},
       {"huge RLE with a few bytes", Header(10, 8192, 8192, 32, 8)},
+      // Every run packet there: 2.6 MB that would ask for 256 MB.
+      {"8192 by 8192 in whole RLE runs", huge},
       {"right-to-left rows", with(17, 8 | 0x10)},
       {"interleaved rows", with(17, 8 | 0x40)},
       {"24-bit claiming alpha", Header(2, 1, 1, 24, 8)},

@@ -20,6 +20,8 @@ ReplayRun RunReplay(const std::string &script, const ReplayOptions &options) {
   std::string home = options.home.empty() ? folder + "/home" : options.home;
   std::string program = options.program.empty() ? BuildPath("quilbara-replay") : options.program;
   std::ostringstream command;
+  if (options.memoryLimitMb > 0) command << "ulimit -v " << options.memoryLimitMb * 1024 << " && ";
+  if (options.timeoutSeconds > 0) command << "timeout -k 5 " << options.timeoutSeconds << " ";
   if (options.noHome) command << "env -u HOME -u XDG_CONFIG_HOME ";
   command << "'" << program << "' --script '" << scriptPath << "' --trace '" << tracePath << "'";
   if (!options.noHome) command << " --home '" << home << "'";

@@ -16,9 +16,11 @@ struct ReplayOptions {
   int frames = 0;    // --frames, 0 for none
   int opsFrom = -1;  // --ops FROM:TO, -1 for none
   int opsTo = -1;
-  std::string home;     // --home, empty for a fresh temporary folder
-  bool noHome = false;  // run with HOME unset and no --home
-  std::string program;  // the replay program to run, empty for the build's
+  std::string home;        // --home, empty for a fresh temporary folder
+  bool noHome = false;     // run with HOME unset and no --home
+  std::string program;     // the replay program to run, empty for the build's
+  int timeoutSeconds = 0;  // wall-clock limit (then killed, status 124), 0 for none
+  int memoryLimitMb = 0;   // address-space limit of the run, 0 for none
 };
 
 ReplayRun RunReplay(const std::string &script, const ReplayOptions &options = {});

@@ -25,6 +25,11 @@ constexpr int kPcmMaxFrames = 16 * 1024 * 1024;
 // keeping its channels. Does nothing when the rate already matches.
 void PcmResample(PcmSound *sound, int rate);
 
-// Reads a whole file into memory (up to 256 MB); false if it is missing,
-// unreadable or larger.
+// Largest sound file a loader reads: the longest sound as 16-bit stereo WAV,
+// with room for other chunks.
+constexpr int64_t kSoundMaxFileBytes = (int64_t)kPcmMaxFrames * 4 + (1 << 20);
+
+// Reads a whole sound file into memory; false if it is missing, not a plain
+// file (a FIFO or a device is never read), unreadable or larger than
+// kSoundMaxFileBytes.
 bool ReadWholeFile(const char *path, std::vector<uint8_t> *out);

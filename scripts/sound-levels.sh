@@ -5,6 +5,8 @@
 #   scripts/sound-levels.sh AUDIO_DIR      one row per file of data/audio
 #   scripts/sound-levels.sh --raw FILE     a recording of SDL's disk audio
 #                                          driver (44100 Hz, stereo, s16)
+#   scripts/sound-levels.sh --burst DIR    the busiest half second of play,
+#                                          mixed from the files of DIR
 #
 # Columns of a file: length in seconds; DC offset over the whole file and the
 # worst mean of any 1 s stretch (full scale 1); the peak in dBFS; the loudest
@@ -63,6 +65,30 @@ if [ "${1:-}" = "--raw" ]; then
       -v dc="$dc" -v w="$worst" 'BEGIN {
     printf "length %s s, DC %s (worst 1 s %s), peak %s dBFS, loudest 50 ms RMS %s dBFS,", l, dc, w, p, d
     printf " past the knee %.4f%% (%d samples), at full scale %d\n", 100 * k / n, k, r }'
+  exit 0
+fi
+
+if [ "${1:-}" = "--burst" ]; then
+  # The hero rams an alien in a crowd: three explosions 60 ms apart (the
+  # explosion's three voices), the hero's hit, an alien's shot and another's
+  # arrival, a hero shot, all over the loudest second of the music, at their
+  # clip volumes. Mixed at a quarter of the level, so that sox's own full
+  # scale cannot cut the sum off, and measured back 12 dB up: the peak is the
+  # mix as the mixer sums it before its soft knee (-2.5 dBFS).
+  d=$2
+  clip() { echo "|sox $d/$1 -p channels 2 rate 44100 pad $2 vol $3"; }
+  read -r start < <(sox "$d/menu.ogg" -t dat - | tr -d '\r' | awk '
+    /^;/ { next } { n++; s = $2 * $2 + $3 * $3; acc += s - old[n % 44100]; old[n % 44100] = s
+      if (n >= 44100 && n % 4410 == 0 && acc > best) { best = acc; at = (n - 44100) / 44100 } }
+    END { print at }')
+  tmp=$(mktemp --suffix .wav)
+  trap 'rm -f "$tmp"' EXIT
+  sox -m -v 0.25 "|sox $d/menu.ogg -p trim $start 1 vol 0.8" \
+    -v 0.25 "$(clip alienexplo.ogg 0 1)" -v 0.25 "$(clip alienexplo.ogg 0.06 1)" \
+    -v 0.25 "$(clip alienexplo.ogg 0.12 1)" -v 0.25 "$(clip herohit.ogg 0 1)" \
+    -v 0.25 "$(clip shotennemy1.ogg 0.03 1)" -v 0.25 "$(clip alienarrival.ogg 0 1)" \
+    -v 0.25 "$(clip shothero.ogg 0.01 0.3)" "$tmp"
+  sox "$tmp" -n stats 2>&1 | awk '/^Pk lev dB/ { printf "burst peak %.1f dBFS\n", $4 + 12.04 }'
   exit 0
 fi
 

@@ -5,13 +5,15 @@
 #   scripts/sound-levels.sh AUDIO_DIR      one row per file of data/audio
 #   scripts/sound-levels.sh --raw FILE     a recording of SDL's disk audio
 #                                          driver (44100 Hz, stereo, s16)
+#   scripts/sound-levels.sh --burst DIR    the busiest half second of play,
+#                                          mixed from the files of DIR
 #
 # Columns of a file: length in seconds; DC offset over the whole file and the
-# worst mean of any 0.5 s stretch (full scale 1); the peak in dBFS; the loudest
+# worst mean of any 1 s stretch (full scale 1); the peak in dBFS; the loudest
 # 50 ms RMS in dBFS as the game plays it, with its clip volume applied
 # (shothero 30, changebg 40, ching 50, menu music 80, the rest 100); the share of the
 # energy below 250 Hz and above 10 kHz in dB.
-# A recording gets its peak, its loudest 50 ms RMS and the share of samples
+# A recording gets its DC offset, its peak, its loudest 50 ms RMS and the share of samples
 # past the mixer's soft knee (0.75 of full scale) and at full scale.
 set -euo pipefail
 
@@ -30,13 +32,13 @@ window_stats() {
       # 50 ms energy, hop 10 ms
       acc += s - old[n % 2205]; old[n % 2205] = s
       if (n >= 2205 && n % 441 == 0 && acc / 2205 > loud) loud = acc / 2205
-      # 0.5 s mean
-      dacc += m - dold[n % 22050]; dold[n % 22050] = m
-      if (n >= 22050 && n % 441 == 0) { v = dacc / 22050; if (v < 0) v = -v; if (v > worst) worst = v }
+      # 1 s mean
+      dacc += m - dold[n % 44100]; dold[n % 44100] = m
+      if (n >= 44100 && n % 441 == 0) { v = dacc / 44100; if (v < 0) v = -v; if (v > worst) worst = v }
     }
     END {
       if (n < 2205) loud = acc / n
-      if (n < 22050) { worst = total / n; if (worst < 0) worst = -worst }
+      if (n < 44100) { worst = total / n; if (worst < 0) worst = -worst }
       db = loud > 0 ? 10 * log(loud * gain * gain) / log(10) : -200
       printf "%.4f %.4f %.1f\n", total / n, worst, db
     }'
@@ -52,16 +54,41 @@ if [ "${1:-}" = "--raw" ]; then
   f=$2
   peak=$(sox "${raw[@]}" "$f" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
   len=$(sox "${raw[@]}" "$f" -n stats 2>&1 | awk '/^Length s/ {print $3}')
-  read -r _ _ loud < <(sox "${raw[@]}" "$f" -t dat - | window_stats 1)
+  read -r dc worst loud < <(sox "${raw[@]}" "$f" -t dat - | window_stats 1)
   # Samples past the knee and at the rail, over all channels.
   read -r knee rail total < <(sox "${raw[@]}" "$f" -t dat - | awk '
     /^;/ { next }
     { sub(/\r$/, "") }
     { for (c = 2; c <= NF; c++) { n++; v = $c < 0 ? -$c : $c; if (v > 0.75) k++; if (v >= 0.9999) r++ } }
     END { printf "%d %d %d\n", k, r, n }')
-  awk -v l="$len" -v p="$peak" -v d="$loud" -v k="$knee" -v r="$rail" -v n="$total" 'BEGIN {
-    printf "length %s s, peak %s dBFS, loudest 50 ms RMS %s dBFS, past the knee %.4f%% (%d), at full scale %d\n",
-      l, p, d, 100 * k / n, k, r }'
+  awk -v l="$len" -v p="$peak" -v d="$loud" -v k="$knee" -v r="$rail" -v n="$total" \
+      -v dc="$dc" -v w="$worst" 'BEGIN {
+    printf "length %s s, DC %s (worst 1 s %s), peak %s dBFS, loudest 50 ms RMS %s dBFS,", l, dc, w, p, d
+    printf " past the knee %.4f%% (%d samples), at full scale %d\n", 100 * k / n, k, r }'
+  exit 0
+fi
+
+if [ "${1:-}" = "--burst" ]; then
+  # The hero rams an alien in a crowd: three explosions 60 ms apart (the
+  # explosion's three voices), the hero's hit, an alien's shot and another's
+  # arrival, a hero shot, all over the loudest second of the music, at their
+  # clip volumes. Mixed at a quarter of the level, so that sox's own full
+  # scale cannot cut the sum off, and measured back 12 dB up: the peak is the
+  # mix as the mixer sums it before its soft knee (-2.5 dBFS).
+  d=$2
+  clip() { echo "|sox $d/$1 -p channels 2 rate 44100 pad $2 vol $3"; }
+  read -r start < <(sox "$d/menu.ogg" -t dat - | tr -d '\r' | awk '
+    /^;/ { next } { n++; s = $2 * $2 + $3 * $3; acc += s - old[n % 44100]; old[n % 44100] = s
+      if (n >= 44100 && n % 4410 == 0 && acc > best) { best = acc; at = (n - 44100) / 44100 } }
+    END { print at }')
+  tmp=$(mktemp --suffix .wav)
+  trap 'rm -f "$tmp"' EXIT
+  sox -m -v 0.25 "|sox $d/menu.ogg -p trim $start 1 vol 0.8" \
+    -v 0.25 "$(clip alienexplo.ogg 0 1)" -v 0.25 "$(clip alienexplo.ogg 0.06 1)" \
+    -v 0.25 "$(clip alienexplo.ogg 0.12 1)" -v 0.25 "$(clip herohit.ogg 0 1)" \
+    -v 0.25 "$(clip shotennemy1.ogg 0.03 1)" -v 0.25 "$(clip alienarrival.ogg 0 1)" \
+    -v 0.25 "$(clip shothero.ogg 0.01 0.3)" "$tmp"
+  sox "$tmp" -n stats 2>&1 | awk '/^Pk lev dB/ { printf "burst peak %.1f dBFS\n", $4 + 12.04 }'
   exit 0
 fi
 

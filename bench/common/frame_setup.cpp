@@ -276,21 +276,9 @@ void BenchGameFrame() {
 void BenchMenuFrame() {
   gameWindow->ResetView();
   SeedRandom(SystemTools::Milliseconds());
-  const SpriteRect &background = Sprite(kMenuBackground);
-  menuPicture->DrawRegion(background.x1, background.y1, background.x2, background.y2, 0, 0, false,
-                          false);
-  TitleRippleDraw(menuPicture);
   // The title strips in place.
-  const SpriteRect &title = Sprite(kMenuTitle);
-  const SpriteRect &subtitle = Sprite(kMenuSubtitle);
-  menuPicture->DrawRegionAlpha(title.x1, title.y1, title.x2, title.y2, 0, 0, false, false);
-  menuPicture->DrawRegionAlpha(subtitle.x1, subtitle.y1, subtitle.x2, subtitle.y2, 0, 99, false,
-                               false);
-  for (const MenuItem &item : MenuItemTable) {
-    int drop = item.highlighted ? 117 : 0;
-    menuPicture->DrawRegionAlpha(item.label.x1, item.label.y1 + drop, item.label.x2,
-                                 item.label.y2 + drop, item.screenX, item.screenY, false, false);
-  }
+  MenuDrawTitle(1.0f);
+  MenuDrawItems();
   const SpriteRect &footer = Sprite(kMenuFooter);
   menuPicture->DrawRegionTransformed(footer.x1, footer.y1, footer.x2, footer.y2, 109, 468, 0, 1,
                                      0.5f, false, false);

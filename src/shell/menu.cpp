@@ -40,6 +40,28 @@ static void StartTitle() {
   soundBank.titleSlide->Play();
 }
 
+void MenuDrawTitle(float slide) {
+  const SpriteRect &background = Sprite(kMenuBackground);
+  menuPicture->DrawRegion(background.x1, background.y1, background.x2, background.y2, 0, 0, false,
+                          false);
+  TitleRippleDraw(menuPicture);
+
+  const SpriteRect &title = Sprite(kMenuTitle);
+  const SpriteRect &subtitle = Sprite(kMenuSubtitle);
+  menuPicture->DrawRegionAlpha(title.x1, title.y1, title.x2, title.y2,
+                               static_cast<short>(-480.0f * (1.0f - slide)), 0, false, false);
+  menuPicture->DrawRegionAlpha(subtitle.x1, subtitle.y1, subtitle.x2, subtitle.y2,
+                               static_cast<short>(480.0f - 480.0f * slide), 99, false, false);
+}
+
+void MenuDrawItems() {
+  for (const MenuItem &item : MenuItemTable) {
+    int drop = item.highlighted ? 117 : 0;
+    menuPicture->DrawRegionAlpha(item.label.x1, item.label.y1 + drop, item.label.x2,
+                                 item.label.y2 + drop, item.screenX, item.screenY, false, false);
+  }
+}
+
 void MenuLoop() {
   ProfileLoad();
   ConfirmLatch = false;
@@ -58,17 +80,7 @@ void MenuLoop() {
     // Each game's random sequence starts from the last menu frame's clock.
     SeedRandom(SystemTools::Milliseconds());
 
-    const SpriteRect &background = Sprite(kMenuBackground);
-    menuPicture->DrawRegion(background.x1, background.y1, background.x2, background.y2, 0, 0, false,
-                            false);
-    TitleRippleDraw(menuPicture);
-
-    const SpriteRect &title = Sprite(kMenuTitle);
-    const SpriteRect &subtitle = Sprite(kMenuSubtitle);
-    menuPicture->DrawRegionAlpha(title.x1, title.y1, title.x2, title.y2,
-                                 static_cast<short>(-480.0f * (1.0f - slide)), 0, false, false);
-    menuPicture->DrawRegionAlpha(subtitle.x1, subtitle.y1, subtitle.x2, subtitle.y2,
-                                 static_cast<short>(480.0f - 480.0f * slide), 99, false, false);
+    MenuDrawTitle(slide);
     slide += 0.05f;
     if (slide > 1.0f) {
       slide = 1.0f;
@@ -84,11 +96,7 @@ void MenuLoop() {
       soundBank.music->PlayStream(1);
     }
 
-    for (const MenuItem &item : MenuItemTable) {
-      int drop = item.highlighted ? 117 : 0;
-      menuPicture->DrawRegionAlpha(item.label.x1, item.label.y1 + drop, item.label.x2,
-                                   item.label.y2 + drop, item.screenX, item.screenY, false, false);
-    }
+    MenuDrawItems();
 
     if (MenuSelection == 1) OptionsPanelFrame(menuPicture);
     if (MenuSelection == 2) HighScorePanelFrame(menuPicture);

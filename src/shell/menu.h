@@ -23,6 +23,12 @@ extern KGraphic *menuPicture;
 // so the menu never shows one item lit while its keys act on another.
 void MenuHighlightSelection();
 
+// Two steps of a menu frame, shared with the menu benchmark: the background,
+// the ripple and the title strips at slide (0 off screen .. 1 in place), and
+// the four items, each lit or not.
+void MenuDrawTitle(float slide);
+void MenuDrawItems();
+
 void MenuLoop();
 bool MenuEventCallback(const KitEvent &event);
 void TitleRippleInit();

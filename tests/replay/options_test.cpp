@@ -191,7 +191,7 @@ TEST(OptionsPanelReplay, DraggingPlaysTheMoveSoundOncePerChangeOnTheSoundRowOnly
 TEST(OptionsPanelReplay, ResetPutsBackTheBuiltInScoresAndKeepsTheWaves) {
   const std::vector<int32_t> file = {6,    7,  9000, 8000, 7000, 6000, 5000,
                                      4000, 19, 18,   17,   16,   15,   14};
-  const std::vector<float> kResetLit = {572, 248, 598, 492};
+  const std::vector<float> kResetLit = SourceOf(Sprite(kMenuResetLabelLit));
   struct Case {
     const char *name;
     int x, y;
@@ -222,7 +222,7 @@ TEST(OptionsPanelReplay, ResetPutsBackTheBuiltInScoresAndKeepsTheWaves) {
       EXPECT_EQ(lit[0]["angle"].get<float>(), 270.0f);
     }
     // The cursor picture follows the mouse.
-    std::vector<json> cursor = OpsWithSource(run.frames[31], {598, 599, 630, 636});
+    std::vector<json> cursor = OpsWithSource(run.frames[31], SourceOf(Sprite(kMenuCursor)));
     ASSERT_EQ(cursor.size(), 1u);
     EXPECT_EQ(cursor[0]["dst"].get<std::vector<int>>(), (std::vector<int>{c.x - 6, c.y - 6}));
 
@@ -272,9 +272,9 @@ TEST(OptionsPanelReplay, LabelsLieAcrossThePanel) {
     std::vector<float> src;
     int x, y;
   };
-  const Label labels[] = {{{512, 248, 533, 453}, 200, 60},
-                          {{534, 248, 552, 460}, 205, 100},
-                          {{551, 248, 571, 492}, 217, 125}};
+  const Label labels[] = {{SourceOf(Sprite(kMenuSoundLabel)), 200, 60},
+                          {SourceOf(Sprite(kMenuMusicLabel)), 205, 100},
+                          {SourceOf(Sprite(kMenuResetLabel)), 217, 125}};
   for (const Label &l : labels) {
     std::vector<json> ops = OpsWithSource(run.frames[26], l.src);
     ASSERT_EQ(ops.size(), 1u);

@@ -1,6 +1,7 @@
-// SystemTools: the program folder, game paths, the documents folder and the
-// clock. Platform-free; the folder of the executable and the clock come from
-// the backend.
+// SystemTools: the program folder, game paths, the documents folder, the
+// clock, and the reading and saving of the files the game keeps itself.
+// Platform-free apart from POSIX file calls; the folder of the executable
+// and the clock come from the backend.
 #include "kit/system.h"
 
 #include <fcntl.h>
@@ -8,32 +9,53 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "kit/internal/backend.h"
+#include "kit/internal/user_dirs.h"
+
+static_assert(SystemTools::kPathBytes == PATH_MAX, "the kit's path size is the system's");
 
 namespace {
 
-constexpr int kPathSize = 260;
-
-char programFolder[4096];  // with a trailing "/", set by InitProgramFolder
-char pathBuffer[kPathSize];
-char documentsBuffer[4096];
+char programFolder[SystemTools::kPathBytes];  // with a trailing "/", set by InitProgramFolder
+char pathBuffer[SystemTools::kPathBytes];
+// The documents folder as last returned; empty before the first call.
+char documentsBuffer[SystemTools::kPathBytes];
+char userDirsText[kUserDirsBytes];
 
 const char *ProgramFolder() {
   if (!programFolder[0]) SystemTools::InitProgramFolder();
   return programFolder;
 }
 
-// Appends `text` to the path buffer at `*length`, turning "\" into "/" and
-// stopping one short of the end so the buffer always stays terminated.
-void Append(int *length, const char *text) {
-  for (; *text && *length < kPathSize - 1; ++text)
-    pathBuffer[(*length)++] = *text == '\\' ? '/' : *text;
+// Appends `count` characters of `text` to the path buffer at `*length`,
+// turning "\" into "/" when `convert`. False, with nothing appended, when
+// they would not fit with the terminating zero.
+bool Append(size_t *length, const char *text, size_t count, bool convert) {
+  if (count >= sizeof pathBuffer - *length) return false;
+  for (size_t i = 0; i < count; ++i)
+    pathBuffer[(*length)++] = convert && text[i] == '\\' ? '/' : text[i];
   pathBuffer[*length] = '\0';
+  return true;
+}
+
+// How many leading characters of the absolute `path` are a folder the system
+// gave (the documents or the program folder) followed by a separator or the
+// end: those are kept as they are.
+size_t SystemFolderPrefix(const char *path) {
+  size_t kept = 0;
+  for (const char *folder : {static_cast<const char *>(documentsBuffer), ProgramFolder()}) {
+    const size_t length = std::strlen(folder);
+    if (length == 0 || length <= kept || std::strncmp(path, folder, length) != 0) continue;
+    const char next = path[length];
+    if (folder[length - 1] == '/' || next == '\0' || next == '/' || next == '\\') kept = length;
+  }
+  return kept;
 }
 
 // Makes the folder and its parents; true if it exists as a folder afterwards.
@@ -51,8 +73,7 @@ bool MakeFolders(const std::string &path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// XDG_DOCUMENTS_DIR from the user-dirs.dirs file: a shell-style assignment
-// whose quoted value is an absolute path or starts with $HOME.
+// XDG_DOCUMENTS_DIR from the user-dirs.dirs file, or "".
 std::string DocumentsFromUserDirs(const char *home) {
   std::string file;
   const char *config = std::getenv("XDG_CONFIG_HOME");
@@ -63,61 +84,92 @@ std::string DocumentsFromUserDirs(const char *home) {
   else
     return "";
 
-  FILE *in = std::fopen(file.c_str(), "r");
-  if (!in) return "";
-  std::string found;
-  char line[4096];
-  while (std::fgets(line, sizeof line, in)) {
-    const char *p = line;
-    while (*p == ' ' || *p == '\t') ++p;
-    static const char kKey[] = "XDG_DOCUMENTS_DIR=";
-    if (std::strncmp(p, kKey, sizeof kKey - 1) != 0) continue;
-    p += sizeof kKey - 1;
-    const bool quoted = *p == '"';
-    if (quoted) ++p;
-    std::string value;
-    if (std::strncmp(p, "$HOME", 5) == 0 &&
-        (p[5] == '/' || p[5] == '"' || p[5] == '\0' || p[5] == '\n')) {
-      if (!home || !home[0]) continue;
-      value = home;
-      p += 5;
-    }
-    for (; *p && *p != '\n' && *p != '\r'; ++p) {
-      if (quoted && *p == '"') break;
-      if (quoted && *p == '\\' && p[1]) ++p;  // \" and \\ inside quotes
-      value += *p;
-    }
-    if (!value.empty() && value[0] == '/') found = value;  // a later line wins, as in the shell
+  size_t size = 0;
+  if (SystemTools::ReadFileStart(file.c_str(), userDirsText, sizeof userDirsText, &size) !=
+      SystemTools::FileRead::kRead)
+    return "";
+  if (size == sizeof userDirsText) {
+    // Cut at the bound: the last line may be only the start of one.
+    while (size > 0 && userDirsText[size - 1] != '\n') --size;
   }
-  std::fclose(in);
-  while (found.size() > 1 && found.back() == '/') found.pop_back();
-  return found;
+  return UserDirsDocuments(userDirsText, size, home);
 }
 
 // Makes a rename in the folder of `path` survive a power cut.
-void SyncFolderOf(const char *path) {
+void SyncFolderOf(const std::string &path) {
   std::string folder = path;
   const size_t slash = folder.rfind('/');
   if (slash == std::string::npos)
     folder = ".";
   else
     folder.resize(slash == 0 ? 1 : slash);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
-// Writes, flushes and syncs the bytes to a new file; removes it on failure.
-bool WriteWholeFile(const char *path, const void *bytes, size_t size) {
-  FILE *file = std::fopen(path, "wb");
-  if (!file) return false;
-  bool written = std::fwrite(bytes, 1, size, file) == size;
-  written = std::fflush(file) == 0 && written;
-  written = fsync(fileno(file)) == 0 && written;
-  written = std::fclose(file) == 0 && written;
-  if (!written) std::remove(path);
-  return written;
+bool WriteAll(int fd, const void *bytes, size_t size) {
+  const char *at = static_cast<const char *>(bytes);
+  off_t offset = 0;
+  while (size > 0) {
+    const ssize_t written = pwrite(fd, at, size, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    at += written;
+    offset += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// The save through a new file beside `target`. *made tells whether the new
+// file could be created at all.
+bool SaveThroughNewFile(const std::string &target, const struct stat *old, const void *bytes,
+                        size_t size, bool *made) {
+  // A fresh name that only O_EXCL could create: never a link, a FIFO or a
+  // file someone else left there.
+  std::string temp = target + ".tmpXXXXXX";
+  int fd = mkostemp(&temp[0], O_CLOEXEC);
+  *made = fd >= 0;
+  if (fd < 0) return false;
+  bool saved = WriteAll(fd, bytes, size);
+  if (old) {
+    // The new file takes the old one's owner (where we may give it) and mode.
+    if (old->st_uid != geteuid() || old->st_gid != getegid())
+      (void)!fchown(fd, old->st_uid, old->st_gid);
+    saved = saved && fchmod(fd, old->st_mode & 07777) == 0;
+  } else {
+    saved = saved && fchmod(fd, NewFileMode()) == 0;
+  }
+  saved = saved && fsync(fd) == 0;
+  saved = close(fd) == 0 && saved;
+  saved = saved && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!saved) {
+    unlink(temp.c_str());
+    return false;
+  }
+  SyncFolderOf(target);
+  return true;
+}
+
+// The save over the file itself, as a plain "wb" would do it, for a file we
+// may write in a folder where we may not make one.
+bool SaveInPlace(const std::string &target, const void *bytes, size_t size) {
+  int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool saved = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  saved = saved && WriteAll(fd, bytes, size) && ftruncate(fd, static_cast<off_t>(size)) == 0;
+  saved = saved && fsync(fd) == 0;
+  saved = close(fd) == 0 && saved;
+  return saved;
 }
 
 }  // namespace
@@ -127,29 +179,38 @@ namespace SystemTools {
 void InitProgramFolder() {
   const char *folder = BackendProgramFolder();
   if (!folder) folder = "./";
-  std::snprintf(programFolder, sizeof programFolder, "%s", folder);
-  const size_t length = std::strlen(programFolder);
-  if (length == 0 || (programFolder[length - 1] != '/' && length + 1 < sizeof programFolder)) {
-    programFolder[length] = '/';
-    programFolder[length + 1] = '\0';
+  const size_t length = std::strlen(folder);
+  const bool slash = length > 0 && folder[length - 1] == '/';
+  if (length + (slash ? 0 : 1) >= sizeof programFolder) {
+    // Too long to be a folder of this system: every game path is unusable.
+    programFolder[0] = '\0';
+    return;
   }
+  std::memcpy(programFolder, folder, length);
+  if (!slash) programFolder[length] = '/';
+  programFolder[length + (slash ? 0 : 1)] = '\0';
 }
 
 const char *MakeFilePath(const char *path) {
   if (!path) path = "";
-  int length = 0;
+  size_t length = 0;
   pathBuffer[0] = '\0';
+  bool fits;
   if (path[0] == '/') {  // already absolute on this platform
-    Append(&length, path);
-    return pathBuffer;
+    const size_t kept = SystemFolderPrefix(path);
+    fits = Append(&length, path, kept, false) &&
+           Append(&length, path + kept, std::strlen(path + kept), true);
+  } else {
+    if (path[0] == '\\' || path[0] == ':') ++path;
+    if (path[0] && path[1] == ':') {  // a drive-like path is taken as it stands
+      fits = Append(&length, path, std::strlen(path), true);
+    } else {
+      const char *folder = ProgramFolder();
+      fits = folder[0] && Append(&length, folder, std::strlen(folder), false) &&
+             Append(&length, path, std::strlen(path), true);
+    }
   }
-  if (path[0] == '\\' || path[0] == ':') ++path;
-  if (path[0] && path[1] == ':') {  // a drive-like path is taken as it stands
-    Append(&length, path);
-    return pathBuffer;
-  }
-  Append(&length, ProgramFolder());
-  Append(&length, path);
+  if (!fits) pathBuffer[0] = '\0';
   return pathBuffer;
 }
 
@@ -172,15 +233,57 @@ const char *DocumentsFolder() {
 
 uint32_t Milliseconds() { return BackendMilliseconds(); }
 
-bool SaveFileAtomically(const char *path, const void *bytes, size_t size) {
-  const std::string tempPath = std::string(path) + ".tmp";
-  if (!WriteWholeFile(tempPath.c_str(), bytes, size)) return false;
-  if (std::rename(tempPath.c_str(), path) != 0) {
-    std::remove(tempPath.c_str());
-    return false;
+FileRead ReadFileStart(const char *path, void *into, size_t capacity, size_t *size) {
+  *size = 0;
+  if (!path || !path[0]) return FileRead::kMissing;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? FileRead::kMissing : FileRead::kUnreadable;
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    return FileRead::kUnreadable;
   }
-  SyncFolderOf(path);
-  return true;
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    return FileRead::kMissing;
+  }
+  char *at = static_cast<char *>(into);
+  while (*size < capacity) {
+    const ssize_t got = read(fd, at + *size, capacity - *size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      close(fd);
+      *size = 0;
+      return FileRead::kUnreadable;
+    }
+    if (got == 0) break;
+    *size += static_cast<size_t>(got);
+  }
+  close(fd);
+  return FileRead::kRead;
+}
+
+bool SaveFileAtomically(const char *path, const void *bytes, size_t size) {
+  if (!path || !path[0]) return false;
+  std::string target = path;
+  struct stat info;
+  if (lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
+    // A profile kept elsewhere (a synced folder) through a link: save beside
+    // the target, so the link stays. A dangling link is not followed.
+    char resolved[kPathBytes];
+    if (!realpath(path, resolved)) return false;
+    target = resolved;
+  }
+  const bool exists = lstat(target.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) return false;
+  if (exists && (!S_ISREG(info.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
+
+  bool made = false;
+  if (SaveThroughNewFile(target, exists ? &info : nullptr, bytes, size, &made)) return true;
+  if (made || !exists) return false;
+  return SaveInPlace(target, bytes, size);
 }
 
 }  // namespace SystemTools

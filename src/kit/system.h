@@ -1,24 +1,43 @@
-// The kit's folders and clock.
+// The kit's folders, clock and the few file calls the game makes itself.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace SystemTools {
+// The longest path the system takes, its terminating zero included.
+constexpr int kPathBytes = 4096;
+
 void InitProgramFolder();
 // Resolves a game path ("data\menu.tga") against the program folder, with
-// every "\" turned into "/" for this platform. The result lives in one shared
-// 260-character buffer until the next call and is never longer than it.
+// every "\" of the game's own names turned into "/" for this platform; a
+// folder the system gave (the program folder, the documents folder) is kept
+// as it is, backslashes and all. The result lives in one shared buffer of
+// kPathBytes until the next call. A path that does not fit is never cut:
+// the result is then "", which names no file.
 const char *MakeFilePath(const char *path);
 // The user's documents folder, created if missing; else the program folder
 // followed by "\".
 const char *DocumentsFolder();
 uint32_t Milliseconds();
 
-// Writes `size` bytes as the whole new content of the file at `path` so that
-// a save cut short at any point leaves the old file or the new one, never a
-// mix: a temporary file beside it (the path followed by ".tmp"), flushed and
-// synced, then renamed over it and the folder synced. False when any step
-// failed; the old file is then as it was and the temporary file gone.
+// What ReadFileStart found at a path.
+enum class FileRead {
+  kMissing,     // no file, or not a regular file (a folder, FIFO, device)
+  kRead,        // a regular file, read
+  kUnreadable,  // something is there that could not be opened or read
+};
+// Reads at most `capacity` bytes from the start of the regular file at
+// `path` into `into` (*size gets how many), without ever blocking on it.
+FileRead ReadFileStart(const char *path, void *into, size_t capacity, size_t *size);
+
+// Writes `size` bytes as the whole new content of the file at `path`. A link
+// is followed and its target saved. A file that exists and is not a regular
+// file, or that this user may not write, is left as it is (false). The bytes
+// go to a new temporary file beside it, flushed and synced, that then
+// replaces it with the old file's mode, so a save cut short leaves the old
+// file or the new one. When no file can be made in its folder but the file
+// itself is writable, it is written in place. False when the save failed;
+// no temporary file is left behind.
 bool SaveFileAtomically(const char *path, const void *bytes, size_t size);
 }  // namespace SystemTools

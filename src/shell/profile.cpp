@@ -1,6 +1,7 @@
 // The profile file and the high-score table.
 #include "shell/profile.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "game/game_state.h"
@@ -21,7 +22,10 @@ int32_t MusicLevel = 10;
 // Not stored in the file, so nothing blinks after a restart.
 int32_t lastInsertedRow = -1;
 
-static char profilePath[300];
+static char profilePath[SystemTools::kPathBytes];
+// The last load found a profile it could not read: the player's scores may
+// be in it, so the save must not replace it with what we have.
+static bool profileUnreadable = false;
 
 static int32_t ClampLevel(int32_t level) {
   if (level < 0) return 0;
@@ -64,9 +68,15 @@ void ProfileDecode(const uint8_t bytes[kProfileBytes], Profile *record) {
 }
 
 const char *ProfilePath() {
-  char name[300];
-  std::snprintf(name, sizeof name, "%s\\quilbar.prf", SystemTools::DocumentsFolder());
-  std::snprintf(profilePath, sizeof profilePath, "%s", SystemTools::MakeFilePath(name));
+  // A path too long for the system is never cut into another name: it
+  // stays "", and the profile is then neither read nor written.
+  char name[SystemTools::kPathBytes];
+  const int length =
+      std::snprintf(name, sizeof name, "%s\\quilbar.prf", SystemTools::DocumentsFolder());
+  if (length < 0 || length >= static_cast<int>(sizeof name))
+    profilePath[0] = '\0';
+  else
+    std::snprintf(profilePath, sizeof profilePath, "%s", SystemTools::MakeFilePath(name));
   return profilePath;
 }
 
@@ -75,10 +85,11 @@ void ProfileLoadFrom(const char *path) {
   // the rest keeps its built-in value.
   uint8_t bytes[kProfileBytes];
   ProfileEncode(kBuiltInProfile, bytes);
-  if (FILE *file = std::fopen(path, "rb")) {
-    std::fread(bytes, 1, kProfileBytes, file);
-    std::fclose(file);
-  }
+  uint8_t file[kProfileBytes];
+  size_t size = 0;
+  const SystemTools::FileRead read = SystemTools::ReadFileStart(path, file, sizeof file, &size);
+  for (size_t i = 0; i < size; i++) bytes[i] = file[i];
+  profileUnreadable = read == SystemTools::FileRead::kUnreadable;
   ProfileDecode(bytes, &profile);
 
   SoundLevel = ClampLevel(profile.soundLevel);
@@ -89,6 +100,7 @@ void ProfileLoadFrom(const char *path) {
 bool ProfileSaveTo(const char *path) {
   profile.soundLevel = SoundLevel;
   profile.musicLevel = MusicLevel;
+  if (profileUnreadable) return false;
   uint8_t bytes[kProfileBytes];
   ProfileEncode(profile, bytes);
   return SystemTools::SaveFileAtomically(path, bytes, sizeof bytes);

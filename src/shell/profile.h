@@ -27,7 +27,8 @@ void ProfileSave();
 // Enters GameState's score and wave if they beat a row.
 bool HighScoreInsert();
 
-// "quilbar.prf" in the documents folder, as a path of this platform.
+// "quilbar.prf" in the documents folder, as a path of this platform; ""
+// when that path is too long for the system.
 const char *ProfilePath();
 
 // The file's bytes, integers little-endian whatever the machine.
@@ -35,10 +36,12 @@ void ProfileEncode(const Profile &record, uint8_t bytes[kProfileBytes]);
 void ProfileDecode(const uint8_t bytes[kProfileBytes], Profile *record);
 
 // ProfileLoad and ProfileSave on a given file. The load starts from the
-// built-in record, takes the bytes the file has and sets the live levels and
-// the kit's volumes. The save copies the live levels into the record and
-// writes it with SystemTools::SaveFileAtomically, so an interrupted save never
+// built-in record, takes the bytes the file has (at most 56, from a regular
+// file only; a FIFO or a device is no file) and sets the live levels and the
+// kit's volumes. The save copies the live levels into the record and writes
+// it with SystemTools::SaveFileAtomically, so an interrupted save never
 // leaves a broken profile; false when it failed (the old file is then as it
-// was).
+// was). A profile that the load found but could not read, or that may not be
+// written, is left as it is.
 void ProfileLoadFrom(const char *path);
 bool ProfileSaveTo(const char *path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -43,20 +44,25 @@ TEST(MakeFilePathTest, ResolvesGamePathsAsTheRuleSays) {
     EXPECT_EQ(SystemTools::MakeFilePath(c.in), c.want) << "\"" << c.in << "\"";
 }
 
-TEST(MakeFilePathTest, VeryLongPathsAreCutToTheBuffer) {
+TEST(MakeFilePathTest, LongPathsAreWholeOrUnusableNeverCut) {
   SystemTools::InitProgramFolder();
   const std::string folder = Folder();
-  const std::string longName(5000, 'x');
-  const std::string cases[] = {longName, "/" + longName, "C:" + longName,
-                               "\\" + std::string(300, '\\')};
-  for (const std::string &in : cases) {
-    const char *out = SystemTools::MakeFilePath(in.c_str());
-    EXPECT_EQ(std::strlen(out), 259u) << in.substr(0, 3);
-    EXPECT_EQ(std::strchr(out, '\\'), nullptr);
-  }
-  // A path that just fits is kept whole.
-  const std::string fits(259 - folder.size(), 'y');
-  EXPECT_EQ(SystemTools::MakeFilePath(fits.c_str()), folder + fits);
+  const size_t most = SystemTools::kPathBytes - 1;  // characters before the zero
+  const std::string relativeFits(most - folder.size(), 'y');
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {relativeFits, folder + relativeFits},
+      {relativeFits + "y", ""},
+      {"/" + std::string(most - 1, 'a'), "/" + std::string(most - 1, 'a')},
+      {"/" + std::string(most, 'a'), ""},
+      {std::string(5000, 'x'), ""},
+      {"C:" + std::string(5000, 'x'), ""},
+      // The old 260-character cut of a long folder's profile path.
+      {"/" + std::string(250, 'd') + "\\quilbar.prf", "/" + std::string(250, 'd') + "/quilbar.prf"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(SystemTools::MakeFilePath(c.in.c_str()), c.want) << c.in.size() << " characters";
 }
 
 // The environment of one documents-folder case, put back afterwards.
@@ -152,6 +158,49 @@ TEST_F(DocumentsFolderTest, FallsBackToTheProgramFolder) {
   setenv("HOME", (root + "/home").c_str(), 1);
   WriteUserDirs(root + "/home/.config", "XDG_DOCUMENTS_DIR=\"" + root + "/plainfile/docs\"\n");
   EXPECT_EQ(SystemTools::DocumentsFolder(), Folder());
+}
+
+TEST_F(DocumentsFolderTest, ABackslashInAFolderOfTheSystemIsKept) {
+  // HOME and a user-dirs.dirs value hold a backslash that is part of the
+  // folder's name; only the game's own "\\" before quilbar.prf is a separator.
+  const std::string home = root + "/back\\slash";
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(SystemTools::DocumentsFolder(), home + "/Documents");
+  EXPECT_EQ(SystemTools::MakeFilePath((home + "/Documents\\quilbar.prf").c_str()),
+            home + "/Documents/quilbar.prf");
+
+  WriteUserDirs(home + "/.config", "XDG_DOCUMENTS_DIR=\"$HOME/my\\\\docs\"\n");
+  const std::string docs = home + "/my\\docs";
+  EXPECT_EQ(SystemTools::DocumentsFolder(), docs);
+  EXPECT_TRUE(IsFolder(docs));
+  EXPECT_EQ(SystemTools::MakeFilePath((docs + "\\quilbar.prf").c_str()), docs + "/quilbar.prf");
+}
+
+TEST_F(DocumentsFolderTest, ASpecialOrHugeUserDirsFileIsNoFileAndNeverBlocks) {
+  const std::string config = root + "/home/.config";
+  const std::string file = config + "/user-dirs.dirs";
+  const std::string fallback = root + "/home/Documents";
+  mkdir(config.c_str(), 0755);
+
+  // A FIFO with no writer: opening it must not wait for one.
+  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  EXPECT_EQ(SystemTools::DocumentsFolder(), fallback);
+  unlink(file.c_str());
+  // A device that never ends.
+  ASSERT_EQ(symlink("/dev/zero", file.c_str()), 0);
+  EXPECT_EQ(SystemTools::DocumentsFolder(), fallback);
+  unlink(file.c_str());
+
+  // A file far longer than the bound: its first lines count, and the line
+  // that the bound cuts is not taken for a shorter one.
+  const std::string first = "XDG_DOCUMENTS_DIR=\"$HOME/First\"\n";
+  const std::string cut = "XDG_DOCUMENTS_DIR=" + root + "/Cut";
+  const size_t filler = 16384 - first.size() - cut.size();
+  std::string text = first + "#" + std::string(filler - 2, 'f') + "\n" + cut +
+                     "-here-by-the-bound\n" + std::string(100000, '#') + "\n";
+  WriteUserDirs(config, text);
+  EXPECT_EQ(SystemTools::DocumentsFolder(), root + "/home/First");
+  EXPECT_FALSE(IsFolder(root + "/Cut"));
 }
 
 }  // namespace

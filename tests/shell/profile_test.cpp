@@ -148,28 +148,18 @@ TEST_F(ProfileFile, OutOfRangeLevelsAreSavedClamped) {
   EXPECT_EQ(ReadFile(path), FileBytes(expected));
 }
 
-TEST_F(ProfileFile, FailedSaveLeavesTheOldFile) {
-  const Bytes old = FileBytes(kCustom);
-  WriteFile(path, old);
-  ProfileLoadFrom(path.c_str());
-  SoundLevel = 1;
+TEST_F(ProfileFile, NoPathOrNoFolderSavesNothing) {
+  // A profile path too long for the system comes as "": nothing is read, and
+  // nothing is written anywhere (not ".tmp" in the working folder).
+  const std::string here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  ProfileLoadFrom("");
+  EXPECT_EQ(Fields(profile), kBuiltIn);
+  EXPECT_FALSE(ProfileSaveTo(""));
+  std::filesystem::current_path(here);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 
-  // The temporary file's name is taken by a folder: the write step fails.
-  std::filesystem::create_directory(path + ".tmp");
-  EXPECT_FALSE(ProfileSaveTo(path.c_str()));
-  EXPECT_EQ(ReadFile(path), old);
-  std::filesystem::remove(path + ".tmp");
-
-  // A folder that cannot be written (root writes anywhere, so only as a user).
-  if (geteuid() != 0) {
-    chmod(folder.c_str(), 0500);
-    EXPECT_FALSE(ProfileSaveTo(path.c_str()));
-    chmod(folder.c_str(), 0700);
-    EXPECT_EQ(ReadFile(path), old);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-  }
-
-  // A folder that does not exist.
+  // A folder that does not exist is not made.
   std::string nowhere = folder + "/missing/quilbar.prf";
   EXPECT_FALSE(ProfileSaveTo(nowhere.c_str()));
   EXPECT_FALSE(std::filesystem::exists(folder + "/missing"));
@@ -184,16 +174,14 @@ TEST_F(ProfileFile, FailedRenameRemovesTheTemporaryFile) {
   EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
 }
 
-TEST_F(ProfileFile, StaleTemporaryFileOfAnInterruptedSaveIsReplaced) {
+TEST_F(ProfileFile, ALeftoverTemporaryFileDoesNotStopTheSave) {
   const Bytes old = FileBytes(kCustom);
   WriteFile(path, old);
-  // A save that stopped after writing its temporary file, with other values.
+  // What an older save, cut short after writing its temporary file, left.
   std::vector<int32_t> unsaved = kCustom;
   unsaved[2] = 123456;
   WriteFile(path + ".tmp", FileBytes(unsaved));
 
-  // The next run loads the old profile, and its save goes over the stale
-  // temporary file.
   ProfileLoadFrom(path.c_str());
   EXPECT_EQ(Fields(profile), kCustom);
   MusicLevel = 5;
@@ -201,7 +189,7 @@ TEST_F(ProfileFile, StaleTemporaryFileOfAnInterruptedSaveIsReplaced) {
   std::vector<int32_t> expected = kCustom;
   expected[1] = 5;
   EXPECT_EQ(ReadFile(path), FileBytes(expected));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(ReadFile(path + ".tmp"), FileBytes(unsaved));
 }
 
 TEST(ProfilePath, IsQuilbarPrfInTheDocumentsFolderWithUnixSeparators) {

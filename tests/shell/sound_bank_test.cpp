@@ -2,11 +2,14 @@
 // its volume, the music opened but silent, MusicSwitch, and the teardown.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "kit/sound.h"
 #include "kit/system.h"
 #include "shell/sound_bank.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -60,6 +63,33 @@ TEST(SoundBank, LoadsEveryClipWithItsVolumeAndFreesThemAll) {
   for (size_t i = 0; i < sizeof soundBank / sizeof(SoundClip *); i++) {
     EXPECT_EQ(all[i], nullptr) << "member " << i;
   }
+}
+
+// The same load from a program folder of 250 characters: this test program
+// is copied there beside the sounds and runs the test above.
+TEST(SoundBank, LoadsEveryClipFromALongProgramFolder) {
+  const size_t length = 250;
+  const std::string base = MakeTempFolder();
+  std::string folder = base;
+  while (folder.size() < length) {
+    const size_t room = length - folder.size();
+    const size_t part = room > 150 ? 100 : room;  // with its "/"
+    folder += "/" + std::string(part - 1, 'p');
+  }
+  ASSERT_EQ(folder.size(), length);
+  const std::filesystem::path program = std::filesystem::path(folder) / "test_shell";
+  std::filesystem::create_directories(std::filesystem::path(folder) / "data");
+  std::filesystem::copy_file("/proc/self/exe", program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  std::filesystem::copy(BuildPath("data/audio"), std::filesystem::path(folder) / "data" / "audio",
+                        std::filesystem::copy_options::recursive);
+  const std::string command =
+      "'" + program.string() +
+      "' --gtest_filter=SoundBank.LoadsEveryClipWithItsVolumeAndFreesThemAll"
+      " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "some sounds did not load from " << folder;
+  std::error_code ignored;
+  std::filesystem::remove_all(base, ignored);
 }
 
 }  // namespace

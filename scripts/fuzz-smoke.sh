@@ -22,7 +22,7 @@ data=${DATA_DIR:-build/data}
 
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{tga,wav,ogg,music,profile} "$build/crashes"
+mkdir -p "$seeds"/{tga,wav,ogg,music,profile,userdirs} "$build/crashes"
 for f in "$data"/*.tga; do cp "$f" "$seeds/tga/"; head -c 200 "$f" >"$seeds/tga/$(basename "$f").cut"; done
 for f in "$data"/audio/*.wav; do cp "$f" "$seeds/wav/"; head -c 100 "$f" >"$seeds/wav/$(basename "$f").cut"; done
 for f in "$data"/audio/*.ogg; do
@@ -44,6 +44,10 @@ if command -v sox >/dev/null 2>&1; then
 fi
 printf '\x0a\x00\x00\x00\x0a\x00\x00\x00' >"$seeds/profile/levels"
 head -c 56 /dev/zero >"$seeds/profile/zero"
+printf '# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_DOCUMENTS_DIR="$HOME/Documents"\n' \
+  >"$seeds/userdirs/plain"
+printf 'XDG_DOCUMENTS_DIR="/srv/a\\"b\\\\c"\nXDG_DOCUMENTS_DIR='"'"'/x'"'"'\nXDG_DOCUMENTS_DIR=$HOME/b\\ c\n' \
+  >"$seeds/userdirs/quoting"
 
 for target in $targets; do
   case $target in
@@ -52,6 +56,7 @@ for target in $targets; do
     *music*) corpus=$seeds/music ;;
     *ogg*) corpus=$seeds/ogg ;;
     *profile*) corpus=$seeds/profile ;;
+    *user_dirs*) corpus=$seeds/userdirs ;;
     *) corpus=$seeds ;;
   esac
   work="$build/corpus/$target"

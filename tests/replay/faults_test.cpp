@@ -215,15 +215,14 @@ static std::vector<FaultCase> FaultCases() {
                      fs::create_directories(in.home);
                      WriteBytes(in.home / "Documents", {1, 2, 3});
                    }});
-  cases.push_back({"ProfileNotWritable",
-                   [](Install &in) {
+  cases.push_back({"ProfileFolderReadOnly", [](Install &in) {
+                     // A folder at the old temporary name, in a folder that
+                     // a user could not write (root can). What a user who may
+                     // not write the profile gets is in profile_user_test.cpp.
                      WriteBytes(in.profile, NoiseBytes(56, 11));
-                     // Blocks the new file beside it even for root, who can
-                     // write into a read-only folder.
                      fs::create_directories(in.profile.string() + ".tmp");
                      chmod(in.profile.parent_path().c_str(), 0555);
-                   },
-                   false, true});
+                   }});
   cases.push_back({"NoHome", [](Install &) {}, true});
   AddHostileDataCases(cases);
   return cases;
@@ -303,4 +302,238 @@ INSTANTIATE_TEST_SUITE_P(Runs, Faults,
                                             ::testing::ValuesIn(kScripts)),
                          [](const ::testing::TestParamInfo<Faults::ParamType> &info) {
                            return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+                         });
+
+// --- Long and odd folders, special files in place of the profile and the
+// user-dirs.dirs file, leftovers at the temporary profile's old name. The
+// program and its data go into `program`, the documents folder comes from
+// user-dirs.dirs when `docs` is set; each row says what must hold after the
+// run besides a clean end.
+
+// Play, fire, Escape back to the menu, the close box.
+static const char *kFolderScript = R"(30 tap Enter
+100 down Space
+200 up Space
+300 tap Escape
+360 close
+)";
+
+struct Layout {
+  fs::path base;     // the row's temporary folder
+  fs::path program;  // holds quilbara-replay and data/
+  fs::path home;
+  fs::path docs;     // the documents folder the game should use
+  fs::path profile;  // docs/quilbar.prf
+};
+
+struct FolderCase {
+  std::string name;
+  // Sets the folders (program, home, docs) of the layout before it is made.
+  std::function<void(Layout &)> place;
+  // Puts what the row needs into the made layout.
+  std::function<void(Layout &)> arrange;
+  // What must hold after the run.
+  std::function<void(const Layout &, const ReplayRun &)> verify;
+};
+
+// A folder of exactly `length` characters under `base`, ending in `last`,
+// made of parts short enough for any file system.
+static fs::path FolderOfLength(const fs::path &base, size_t length, const std::string &last) {
+  std::string path = base.string();
+  const size_t fixed = path.size() + 1 + last.size();
+  EXPECT_LT(fixed + 1, length);
+  // The characters of the parts between, each with its "/".
+  size_t rest = length - fixed;
+  while (rest > 0) {
+    const size_t part = rest > 150 ? 100 : rest;
+    path += "/" + std::string(part - 1, 'd');
+    rest -= part;
+  }
+  path += "/" + last;
+  EXPECT_EQ(path.size(), length);
+  return path;
+}
+
+static void WriteUserDirs(const Layout &in, const std::string &value) {
+  fs::create_directories(in.home / ".config");
+  std::ofstream(in.home / ".config" / "user-dirs.dirs")
+      << "XDG_DOCUMENTS_DIR=\"" << value << "\"\n";
+}
+
+static bool IsSavedProfile(const fs::path &path) {
+  return fs::is_regular_file(path) && fs::file_size(path) == 56;
+}
+
+// The 56 bytes of a profile once saved somewhere else than under `docs`.
+static std::vector<fs::path> ProfilesOutside(const fs::path &base, const fs::path &docs) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(base, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const fs::path &path = it->path();
+    if (path.parent_path() == docs || !it->is_regular_file()) continue;
+    if (path.extension() == ".tga" || path.extension() == ".ogg" || path.extension() == ".wav")
+      continue;
+    if (fs::file_size(path) == 56) found.push_back(path);
+  }
+  return found;
+}
+
+static std::vector<FolderCase> FolderCases() {
+  std::vector<FolderCase> cases;
+  // A documents folder of each length, with a file of the user's at the name
+  // the old 260-character buffer cut its profile path to.
+  for (size_t length : {200, 240, 250, 265, 300}) {
+    cases.push_back(
+        {"Documents" + std::to_string(length),
+         [length](Layout &in) { in.docs = FolderOfLength(in.base, length, "Documents"); },
+         [](Layout &in) {
+           WriteUserDirs(in, in.docs.string());
+           const std::string full = in.profile.string();
+           if (full.size() <= 259) return;
+           const fs::path cut = full.substr(0, 259);
+           fs::create_directories(cut.parent_path());
+           ASSERT_FALSE(fs::exists(cut)) << cut;
+           WriteBytes(cut, {'m', 'i', 'n', 'e'});
+         },
+         [](const Layout &in, const ReplayRun &) {
+           EXPECT_TRUE(IsSavedProfile(in.profile)) << "no profile in the documents folder";
+           const std::string full = in.profile.string();
+           if (full.size() > 259) {
+             EXPECT_EQ(ReadBytes(full.substr(0, 259)), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}))
+                 << "the user's file at the cut name changed";
+           }
+           EXPECT_TRUE(ProfilesOutside(in.base, in.docs).empty());
+         }});
+  }
+  // A documents folder the system takes whose profile path it would not:
+  // the profile is neither read nor written, and nothing else is.
+  cases.push_back({"DocumentsAlmostPathMax",
+                   [](Layout &in) { in.docs = FolderOfLength(in.base, 4090, "Documents"); },
+                   [](Layout &in) { WriteUserDirs(in, in.docs.string()); },
+                   [](const Layout &in, const ReplayRun &) {
+                     EXPECT_TRUE(fs::is_directory(in.docs));
+                     EXPECT_TRUE(fs::is_empty(in.docs));
+                     EXPECT_TRUE(ProfilesOutside(in.base, in.docs).empty());
+                   }});
+  // A long program folder still finds its data (the sounds: sound_bank_test).
+  cases.push_back({"ProgramFolder250",
+                   [](Layout &in) { in.program = FolderOfLength(in.base, 250, "game"); },
+                   [](Layout &) {},
+                   [](const Layout &in, const ReplayRun &run) {
+                     bool played = false;
+                     for (const auto &frame : run.frames)
+                       played = played || frame.value("screen", "") == "game";
+                     EXPECT_TRUE(played) << "the sprites did not load";
+                     EXPECT_TRUE(IsSavedProfile(in.profile));
+                   }});
+  // Backslashes in folders the system gives are part of their names.
+  cases.push_back({"ProgramFolderWithBackslash",
+                   [](Layout &in) { in.program = in.base / "in\\stall"; }, [](Layout &) {},
+                   [](const Layout &in, const ReplayRun &run) {
+                     bool played = false;
+                     for (const auto &frame : run.frames)
+                       played = played || frame.value("screen", "") == "game";
+                     EXPECT_TRUE(played) << "the sprites did not load";
+                     EXPECT_FALSE(fs::exists(in.base / "in"));
+                   }});
+  cases.push_back({"HomeWithBackslash",
+                   [](Layout &in) {
+                     in.home = in.base / "back\\slash";
+                     in.docs = in.home / "Documents";
+                   },
+                   [](Layout &) {},
+                   [](const Layout &in, const ReplayRun &) {
+                     EXPECT_TRUE(IsSavedProfile(in.profile)) << "the profile was not saved";
+                     EXPECT_FALSE(fs::exists(in.base / "back"));
+                   }});
+  // Special files where the profile and user-dirs.dirs are read: no wait.
+  cases.push_back({"ProfileIsAFifo", [](Layout &) {},
+                   [](Layout &in) { ASSERT_EQ(mkfifo(in.profile.c_str(), 0600), 0); },
+                   [](const Layout &in, const ReplayRun &) {
+                     EXPECT_EQ(fs::status(in.profile).type(), fs::file_type::fifo);
+                   }});
+  cases.push_back({"ProfileIsDevZero", [](Layout &) {},
+                   [](Layout &in) { fs::create_symlink("/dev/zero", in.profile); },
+                   [](const Layout &in, const ReplayRun &) {
+                     EXPECT_EQ(fs::read_symlink(in.profile), "/dev/zero");
+                   }});
+  cases.push_back(
+      {"UserDirsIsAFifo", [](Layout &) {},
+       [](Layout &in) {
+         fs::create_directories(in.home / ".config");
+         ASSERT_EQ(mkfifo((in.home / ".config" / "user-dirs.dirs").c_str(), 0600), 0);
+       },
+       [](const Layout &in, const ReplayRun &) { EXPECT_TRUE(IsSavedProfile(in.profile)); }});
+  cases.push_back(
+      {"UserDirsIsDevZero", [](Layout &) {},
+       [](Layout &in) {
+         fs::create_directories(in.home / ".config");
+         fs::create_symlink("/dev/zero", in.home / ".config" / "user-dirs.dirs");
+       },
+       [](const Layout &in, const ReplayRun &) { EXPECT_TRUE(IsSavedProfile(in.profile)); }});
+  // The temporary profile's old fixed name, taken by what is not ours.
+  cases.push_back(
+      {"ProfileTmpIsALinkToAFileOutside", [](Layout &) {},
+       [](Layout &in) {
+         WriteBytes(in.base / "outside", {'m', 'i', 'n', 'e'});
+         fs::create_symlink(in.base / "outside", in.profile.string() + ".tmp");
+       },
+       [](const Layout &in, const ReplayRun &) {
+         EXPECT_EQ(ReadBytes(in.base / "outside"), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+         EXPECT_TRUE(fs::is_symlink(in.profile.string() + ".tmp"));
+         EXPECT_TRUE(IsSavedProfile(in.profile));
+       }});
+  cases.push_back(
+      {"ProfileTmpIsAFifo", [](Layout &) {},
+       [](Layout &in) { ASSERT_EQ(mkfifo((in.profile.string() + ".tmp").c_str(), 0600), 0); },
+       [](const Layout &in, const ReplayRun &) { EXPECT_TRUE(IsSavedProfile(in.profile)); }});
+  return cases;
+}
+
+static void PrintTo(const FolderCase &c, std::ostream *os) { *os << c.name; }
+
+class FolderFaults : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderFaults, MenuAndGameRunAndOnlyTheProfileIsWritten) {
+  const FolderCase &c = GetParam();
+  Layout in;
+  in.base = MakeTempFolder();
+  in.program = in.base / "game";
+  in.home = in.base / "home";
+  c.place(in);
+  if (in.docs.empty()) in.docs = in.home / "Documents";
+  in.profile = in.docs / "quilbar.prf";
+  fs::create_directories(in.program);
+  fs::create_directories(in.docs);
+  fs::copy_file(BuildPath("quilbara-replay"), in.program / "quilbara-replay");
+  fs::copy(BuildPath("data"), in.program / "data", fs::copy_options::recursive);
+  c.arrange(in);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  // A run that blocks (on a FIFO, say) is killed rather than waited for.
+  const fs::path wrapper = in.base / "run.sh";
+  std::ofstream(wrapper) << "#!/bin/sh\nexec timeout -k 5 60 '"
+                         << (in.program / "quilbara-replay").string() << "' \"$@\"\n";
+  fs::permissions(wrapper, fs::perms::owner_all);
+  ReplayOptions options;
+  options.program = wrapper.string();
+  options.home = in.home.string();
+  options.frames = 2000;
+  ReplayRun run = RunReplay(kFolderScript, options);
+
+  EXPECT_NE(run.exitStatus, 124) << "the run blocked";
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_GE(run.frames.size(), 360u) << "the run ended early";
+  EXPECT_LT(run.frames.size(), 2000u) << "the close box did not end the run";
+  EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
+  c.verify(in, run);
+
+  std::error_code ignored;
+  fs::remove_all(in.base, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FolderFaults, ::testing::ValuesIn(FolderCases()),
+                         [](const ::testing::TestParamInfo<FolderCase> &info) {
+                           return info.param.name;
                          });

@@ -511,15 +511,11 @@ TEST_P(FolderFaults, MenuAndGameRunAndOnlyTheProfileIsWritten) {
   c.arrange(in);
   if (::testing::Test::HasFatalFailure()) return;
 
-  // A run that blocks (on a FIFO, say) is killed rather than waited for.
-  const fs::path wrapper = in.base / "run.sh";
-  std::ofstream(wrapper) << "#!/bin/sh\nexec timeout -k 5 60 '"
-                         << (in.program / "quilbara-replay").string() << "' \"$@\"\n";
-  fs::permissions(wrapper, fs::perms::owner_all);
   ReplayOptions options;
-  options.program = wrapper.string();
+  options.program = (in.program / "quilbara-replay").string();
   options.home = in.home.string();
   options.frames = 2000;
+  options.timeoutSeconds = 60;  // a run that blocks (on a FIFO, say) is killed
   ReplayRun run = RunReplay(kFolderScript, options);
 
   EXPECT_NE(run.exitStatus, 124) << "the run blocked";

@@ -2,6 +2,8 @@
 // the smart bomb and contact with the ship; a game reset clears every flag.
 #include "aliens/alien.h"
 
+#include "game/atlas.h"
+
 Alien AlienPool[kAlienPoolSize];
 
 bool AnyAlienActive() {
@@ -9,4 +11,15 @@ bool AnyAlienActive() {
     if (alien.active == 1) return true;
   }
   return false;
+}
+
+void AlienTakeSprite(Alien &alien) {
+  const SpriteRect &sprite = Sprite(kAlien0 + alien.kind);
+  alien.srcX1 = sprite.x1;
+  alien.srcY1 = sprite.y1;
+  alien.srcX2 = sprite.x2;
+  alien.srcY2 = sprite.y2;
+  alien.width = alien.srcX2 - alien.srcX1;
+  alien.height = alien.srcY2 - alien.srcY1;
+  alien.hitRadius = static_cast<double>(alien.srcX2 - alien.srcX1) / 2.0 * 0.9;
 }

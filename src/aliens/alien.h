@@ -35,3 +35,6 @@ extern Alien AlienPool[kAlienPoolSize];
 
 // True while any slot is live, arriving aliens included.
 bool AnyAlienActive();
+// Gives the alien the sprite of its kind: the source rectangle, the size and
+// the hit circle (nine tenths of half the width).
+void AlienTakeSprite(Alien &alien);

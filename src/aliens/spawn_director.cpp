@@ -5,7 +5,6 @@
 
 #include "aliens/alien.h"
 #include "aliens/behaviours.h"
-#include "game/atlas.h"
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/random.h"
@@ -95,13 +94,7 @@ void AlienSpawn(Alien &alien) {
   }
 
   const AlienKindLooks &looks = kKindLooks[alien.kind];
-  const SpriteRect &sprite = Sprite(kAlien0 + alien.kind);
-  alien.srcX1 = sprite.x1;
-  alien.srcY1 = sprite.y1;
-  alien.srcX2 = sprite.x2;
-  alien.srcY2 = sprite.y2;
-  alien.width = alien.srcX2 - alien.srcX1;
-  alien.height = alien.srcY2 - alien.srcY1;
+  AlienTakeSprite(alien);
   alien.arrivalOffsetX = looks.arrivalOffset;
   alien.arrivalOffsetY = looks.arrivalOffset;
   alien.spins = looks.spins;
@@ -130,8 +123,6 @@ void AlienSpawn(Alien &alien) {
   }
   if (looks.setup & kSetupCurveAgain) DrawFirstCurve(alien);
   if (looks.setup & kSetupEarlyStep) AlienBehaviourStep(alien);
-
-  alien.hitRadius = static_cast<double>(alien.srcX2 - alien.srcX1) / 2.0 * 0.9;
 
   PlayClip(soundBank.alienArrival);
 }

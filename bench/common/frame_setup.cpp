@@ -67,12 +67,7 @@ bool BenchOpenKit() {
 
 void BenchLoadGamePictures() {
   if (spritesPicture) return;
-  backdropPictures[0] = LoadPicture("data\\background1.tga");
-  backdropPictures[1] = LoadPicture("data\\background2.tga");
-  backdropPictures[0]->SetTextureRepeat(true);
-  backdropPictures[1]->SetTextureRepeat(true);
-  spritesPicture = LoadPicture("data\\sprites.tga");
-  spritesPicture->SetSmoothing(true);
+  GameLoadPictures();
 }
 
 void BenchLoadMenuPicture() {

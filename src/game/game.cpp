@@ -76,7 +76,7 @@ static KGraphic *LoadGamePicture(const char *path) {
   return picture;
 }
 
-static void GameSetUp() {
+void GameLoadPictures() {
   backdropPictures[0] = LoadGamePicture("data\\background1.tga");
   backdropPictures[1] = LoadGamePicture("data\\background2.tga");
   backdropPictures[0]->SetTextureRepeat(true);
@@ -84,7 +84,10 @@ static void GameSetUp() {
 
   spritesPicture = LoadGamePicture("data\\sprites.tga");
   spritesPicture->SetSmoothing(true);
+}
 
+static void GameSetUp() {
+  GameLoadPictures();
   PlayClip(soundBank.gameWelcome);
   NewGameReset();
 

@@ -19,6 +19,10 @@ void NewGameReset();
 void PlayfieldReset();
 void BonusAndPopupReset();
 
+// Loads the game's pictures into spritesPicture and backdropPictures, with
+// the backdrops repeating and the sprites smoothed. GameRun's set-up calls
+// it; the frame benchmarks too.
+void GameLoadPictures();
 // The game's pictures; null outside a game.
 extern KGraphic *spritesPicture;
 extern KGraphic *backdropPictures[2];

@@ -1,5 +1,7 @@
 #include "kit/internal/window_fit.h"
 
+#include <cctype>
+
 int WindowScaleFor(int usableWidth, int usableHeight) {
   int scale = 1;
   while (kPictureSize * (scale + 1) * 4 <= usableHeight * 3 &&
@@ -7,6 +9,21 @@ int WindowScaleFor(int usableWidth, int usableHeight) {
     scale++;
   }
   return scale;
+}
+
+bool IsSoftwareRenderer(const char *glRenderer) {
+  if (!glRenderer) return false;
+  static const char *const kNames[] = {"llvmpipe",    "softpipe",    "software rasterizer",
+                                       "swiftshader", "gdi generic", "swrast"};
+  for (const char *name : kNames) {
+    // Case-blind search of name in glRenderer.
+    for (const char *at = glRenderer; *at; ++at) {
+      const char *a = at, *b = name;
+      while (*a && *b && std::tolower((unsigned char)*a) == *b) ++a, ++b;
+      if (!*b) return true;
+    }
+  }
+  return false;
 }
 
 Viewport FitViewport(int drawableWidth, int drawableHeight) {

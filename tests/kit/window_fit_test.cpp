@@ -25,6 +25,28 @@ TEST(WindowFit, ScaleForDesktopHeights) {
   }
 }
 
+TEST(WindowFit, SoftwareRenderersAreKnownByName) {
+  struct Case {
+    const char *renderer;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa X11 swrast", true},
+      {"Google SwiftShader", true},
+      {"GDI Generic", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
+  }
+}
+
 TEST(WindowFit, FullscreenViewportIsCentredWithBars) {
   struct Case {
     int width, height, x, y, size;

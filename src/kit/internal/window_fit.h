@@ -14,6 +14,14 @@ constexpr int kPictureSize = 480;
 // height is at most three quarters of it; never below 1.
 int WindowScaleFor(int usableWidth, int usableHeight);
 
+// A software OpenGL (Mesa's llvmpipe, softpipe or swrast, SwiftShader, ...)
+// fills every pixel on the CPU: at scale 3 and above the scaled frame no
+// longer fits its 14 ms, so the window's scale stops here on one.
+constexpr int kSoftwareRendererMaxScale = 2;
+
+// Whether GL_RENDERER names a software renderer.
+bool IsSoftwareRenderer(const char *glRenderer);
+
 struct Viewport {
   int x, y;   // top-left of the picture in drawable pixels
   int size;   // side of the picture in drawable pixels

@@ -204,6 +204,18 @@ GameWindow::~GameWindow() {
   windowState.callback = nullptr;
 }
 
+// Where a window of w by h goes: centred, except along a side of the usable
+// desktop too short for it, where it starts at the edge rather than hang off
+// both ends (a 480 by 480 window on a 320 by 240 screen would sit at -80,
+// -120).
+static void WindowOrigin(const SDL_Rect *usable, int w, int h, int *x, int *y) {
+  *x = SDL_WINDOWPOS_CENTERED;
+  *y = SDL_WINDOWPOS_CENTERED;
+  if (!usable) return;
+  if (w > usable->w) *x = usable->x;
+  if (h > usable->h) *y = usable->y;
+}
+
 static void SetColourAttributes(bool sixteenBit) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -249,12 +261,17 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
 
   // The largest whole scale whose height leaves a quarter of the usable
   // desktop free (1 on a 1080-line screen, 2 on 1440, 3 on 2160).
-  SDL_Rect usable;
-  int scale = 1;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = WindowScaleFor(usable.w, usable.h);
+  SDL_Rect usableBounds;
+  const SDL_Rect *usable =
+      SDL_GetDisplayUsableBounds(0, &usableBounds) == 0 ? &usableBounds : nullptr;
+  const int fittingScale = usable ? WindowScaleFor(usable->w, usable->h) : 1;
+  int scale = fittingScale;
   sdlWindow.windowScale = scale;
+  const int pictureWidth = width, pictureHeight = height;
   width *= scale;
   height *= scale;
+  int x, y;
+  WindowOrigin(usable, width, height, &x, &y);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -263,8 +280,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   // the system has.
   for (int attempt = 0; attempt < 2 && !sdlWindow.context; attempt++) {
     SetColourAttributes(attempt == 0 && depth == 16);
-    sdlWindow.window = SDL_CreateWindow(name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                        height, flags);
+    sdlWindow.window = SDL_CreateWindow(name, x, y, width, height, flags);
     if (!sdlWindow.window) continue;
     sdlWindow.context = SDL_GL_CreateContext(sdlWindow.window);
     if (!sdlWindow.context) {
@@ -278,6 +294,23 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
     return false;
   }
   SDL_GL_MakeCurrent(sdlWindow.window, sdlWindow.context);
+  // A software renderer fills the scaled window on the CPU: above its cap
+  // the frame misses its 14 ms (18 ms at scale 6 on a 7680 by 4320 screen).
+  // The window is still hidden, so it changes size unseen.
+  const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+  const bool software = IsSoftwareRenderer(renderer);
+  if (software && scale > kSoftwareRendererMaxScale) {
+    scale = kSoftwareRendererMaxScale;
+    width = pictureWidth * scale;
+    height = pictureHeight * scale;
+    WindowOrigin(usable, width, height, &x, &y);
+    SDL_SetWindowSize(sdlWindow.window, width, height);
+    SDL_SetWindowPosition(sdlWindow.window, x, y);
+  }
+  if (TimingWanted()) {
+    std::fprintf(stderr, "quilbara: renderer %s, window scale %d%s\n", renderer ? renderer : "?",
+                 scale, scale < fittingScale ? " (capped: software renderer)" : "");
+  }
   sdlWindow.windowScale = scale;
   sdlWindow.fullscreen = !windowed;
   sdlWindow.displayIndex = -1;

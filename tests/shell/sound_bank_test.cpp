@@ -2,10 +2,16 @@
 // its volume, the music opened but silent, MusicSwitch, and the teardown.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "kit/internal/decode_pcm.h"
+#include "kit/internal/mixer.h"
 #include "kit/sound.h"
 #include "kit/system.h"
 #include "shell/sound_bank.h"
@@ -90,6 +96,39 @@ TEST(SoundBank, LoadsEveryClipFromALongProgramFolder) {
   EXPECT_EQ(std::system(command.c_str()), 0) << "some sounds did not load from " << folder;
   std::error_code ignored;
   std::filesystem::remove_all(base, ignored);
+}
+
+// Wave 9's switch to a damaged in-game music file (whole headers, no audio
+// after them): the switch returns at once and the new clip is silent, not a
+// stream that seeks back to its start for ever in the middle of a game.
+TEST(SoundBank, MusicSwitchToMusicWithoutSoundGoesOnSilently) {
+  SystemTools::InitProgramFolder();
+  SoundBankLoad();
+  const std::string folder = MakeTempFolder();
+  std::vector<uint8_t> whole;
+  ASSERT_TRUE(ReadWholeFile(BuildPath("data/audio/ingame.ogg").c_str(), &whole));
+  const std::string cut = folder + "/ingame.ogg";
+  {
+    FILE *file = std::fopen(cut.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fwrite(whole.data(), 1, 6000, file);
+    std::fclose(file);
+  }
+  const std::string empty = folder + "/empty.ogg";
+  ASSERT_EQ(std::system(("sox -q -n -r 44100 -c 2 '" + empty + "' trim 0 0").c_str()), 0);
+  for (const std::string &path : {cut, empty}) {
+    SCOPED_TRACE(path);
+    MusicSwitch(path.c_str());  // absolute: used as it is
+    ASSERT_NE(soundBank.music, nullptr);
+    EXPECT_GE(soundBank.music->handle, 0) << "its headers are whole";
+    std::vector<int16_t> out(200 * 2);
+    for (int i = 0; i < 2000 && soundBank.music->IsPlaying(); ++i) {
+      MixerRender(out.data(), 200);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(soundBank.music->IsPlaying());
+  }
+  SoundBankFree();
 }
 
 }  // namespace

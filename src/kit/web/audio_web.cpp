@@ -25,35 +25,38 @@ double silentOwed;     // frames of it not yet mixed
 }  // namespace
 
 // The context, resumed by the first key, click or touch on the page.
+// clang-format off
 EM_JS(void, WebAudioOpen, (int rate), {
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass) return;
-  const audio = Module.quilbaraAudio = {context : new AudioContextClass(), rate : rate, next : 0};
+  const audio = Module.quilbaraAudio = {context: new AudioContextClass(), rate: rate, next: 0};
+  // (A closed context, after Quit, stays closed.)
   const resume = function() {
-    if (audio.context.state != = "running" &&document.visibilityState == = "visible")
-      audio.context.resume();
+    if (audio.context.state === "suspended" && document.visibilityState === "visible")
+      audio.context.resume().catch(function() {});
   };
-  for (const name of["keydown", "mousedown", "touchstart"]) window.addEventListener(name, resume);
-  document.addEventListener(
-      "visibilitychange", function() {
-        if (document.visibilityState == = "visible")
-          resume();
-        else if (audio.context.state == = "running")
-          audio.context.suspend();
-      });
+  for (const name of ["keydown", "mousedown", "touchstart"]) window.addEventListener(name, resume);
+  document.addEventListener("visibilitychange", function() {
+    if (document.visibilityState === "visible") resume();
+    else if (audio.context.state === "running") audio.context.suspend().catch(function() {});
+  });
 });
+// clang-format on
 
 // Frames the queue needs to hold `ahead` seconds again; -1 while the
 // context does not play.
+// clang-format off
 EM_JS(int, WebAudioFramesWanted, (double ahead), {
   const audio = Module.quilbaraAudio;
-  if (!audio || audio.context.state != = "running") return -1;
+  if (!audio || audio.context.state !== "running") return -1;
   const now = audio.context.currentTime;
   // Ran dry (the page stalled): start again a little ahead of now.
   if (audio.next < now + 0.005) audio.next = now + 0.02;
   return Math.max(0, Math.round((now + ahead - audio.next) * audio.rate));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, WebAudioQueue, (const int16_t *samples, int frames), {
   const audio = Module.quilbaraAudio;
   const buffer = audio.context.createBuffer(2, frames, audio.rate);
@@ -69,12 +72,15 @@ EM_JS(void, WebAudioQueue, (const int16_t *samples, int frames), {
   source.start(audio.next);
   audio.next += frames / audio.rate;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, WebAudioClose, (), {
   const audio = Module.quilbaraAudio;
   if (audio) audio.context.close();
   Module.quilbaraAudio = null;
 });
+// clang-format on
 
 void WebAudioStart() {
   MixerSetOutputAvailable(true);

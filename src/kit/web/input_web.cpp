@@ -265,10 +265,12 @@ void WebInputReset() {
   motionWaiting = false;
 }
 
+// clang-format off
 EM_JS(void, WebSetCursor, (bool visible), {
   const canvas = document.getElementById("canvas");
   if (canvas) canvas.style.cursor = visible ? "" : "none";
 });
+// clang-format on
 
 void BackendSetCursorVisible(bool visible) {
   cursorVisible = visible;

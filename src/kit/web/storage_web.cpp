@@ -31,6 +31,7 @@ std::string Folder() {
 
 }  // namespace
 
+// clang-format off
 EM_JS(void, WebStoragePut, (const char *name, const uint8_t *bytes, int size), {
   let text = "";
   for (let i = 0; i < size; i++) text += (HEAPU8[bytes + i] | 256).toString(16).slice(1);
@@ -40,9 +41,10 @@ EM_JS(void, WebStoragePut, (const char *name, const uint8_t *bytes, int size), {
     // Storage full or refused (a private window): the game goes on unsaved.
   }
 });
+// clang-format on
 
-// Writes every kept file's name and bytes into the folder through the
-// callback below.
+// Writes every kept file into the folder.
+// clang-format off
 EM_JS(void, WebStorageEach, (const char *folder), {
   let keys = [];
   try {
@@ -54,14 +56,16 @@ EM_JS(void, WebStorageEach, (const char *folder), {
     if (!key.startsWith("quilbara:")) continue;
     const name = key.slice(9);
     const text = localStorage.getItem(key) || "";
-    if (! / ^[0 - 9a - f] * $ /.test(text) || text.length % 2 || name.indexOf("/") >= 0) continue;
+    if (!/^[0-9a-f]*$/.test(text) || text.length % 2 || name.indexOf("/") >= 0) continue;
     const bytes = new Uint8Array(text.length / 2);
     for (let i = 0; i < bytes.length; i++) bytes[i] = parseInt(text.substr(2 * i, 2), 16);
     try {
       FS.writeFile(UTF8ToString(folder) + name, bytes);
-    } catch (e) {}
+    } catch (e) {
+    }
   }
 });
+// clang-format on
 
 void WebStorageRestore() { WebStorageEach(Folder().c_str()); }
 

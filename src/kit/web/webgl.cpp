@@ -26,12 +26,14 @@
 
 // The page (and its tests) can see which pictures are loaded: the sprite
 // sheet while a game runs, "screen" while a grab (the pause) exists.
+// clang-format off
 EM_JS(void, WebPagePicture, (const char *name, int change), {
   const pictures = Module.quilbaraPictures = Module.quilbaraPictures || {};
   const key = UTF8ToString(name);
   pictures[key] = (pictures[key] || 0) + change;
   if (pictures[key] <= 0) delete pictures[key];
 });
+// clang-format on
 
 namespace {
 

@@ -27,15 +27,21 @@ static double nextMark;  // emscripten_get_now() of the next flip's release
 bool WebWindowInFront() { return webWindow.visible && webWindow.focused; }
 
 // The page learns that the game has ended (Quit): it shows its goodbye.
+// clang-format off
 EM_JS(void, WebPageGameEnded, (), {
-  if (typeof Module.onGameEnded == = "function") Module.onGameEnded();
+  if (typeof Module.onGameEnded === "function") Module.onGameEnded();
 });
+// clang-format on
 
 // The page (and its tests) can see how many frames have flipped.
+// clang-format off
 EM_JS(void, WebPageFlipped, (int frames), { Module.quilbaraFrames = frames; });
+// clang-format on
 
+// clang-format off
 EM_JS(void, WebPageMessage, (const char *title, const char *text),
       { console.error(UTF8ToString(title) + ": " + UTF8ToString(text)); });
+// clang-format on
 
 void BackendShowMessage(const char *title, const char *text) {
   WebPageMessage(title ? title : "", text ? text : "");

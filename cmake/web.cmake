@@ -71,3 +71,42 @@ target_link_libraries(quilbara-replay PRIVATE quilbara_core kit_headless)
 target_link_options(quilbara-replay PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
 add_dependencies(quilbara-replay assets)
+
+# --- the page ----------------------------------------------------------------
+# The web backend, the game on it, and the page around it. FlipFrame yields
+# to the page through Asyncify, which instruments only the functions on a
+# direct call path to the yield (the game's loops reach the flip directly).
+set(KIT_WEB_SOURCES src/kit/web/window_web.cpp src/kit/web/input_web.cpp src/kit/web/webgl.cpp
+  src/kit/web/audio_web.cpp src/kit/web/storage_web.cpp)
+quilbara_kit_backend(kit_web "${KIT_WEB_SOURCES}")
+
+add_executable(quilbara web/main.cpp)
+target_link_libraries(quilbara PRIVATE quilbara_core kit_web)
+target_include_directories(quilbara PRIVATE src)
+set_target_properties(quilbara PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUILBARA_PAGE_DIR})
+target_link_options(quilbara PRIVATE
+  -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+  -sEXIT_RUNTIME=0 -lGL
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/page-data@/data")
+# The pictures and sounds the game reads, preloaded into the page's files.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/page-data.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/page-data
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/page-data/audio
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUILBARA_DATA_DIR}/audio ${CMAKE_BINARY_DIR}/page-data/audio
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILBARA_DATA_DIR}/menu.tga ${QUILBARA_DATA_DIR}/sprites.tga
+          ${QUILBARA_DATA_DIR}/background1.tga ${QUILBARA_DATA_DIR}/background2.tga
+          ${CMAKE_BINARY_DIR}/page-data/
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page-data.stamp
+  DEPENDS ${QUILBARA_DATA_DIR}/sprites.tga ${QUILBARA_DATA_DIR}/audio/menu.ogg
+  COMMENT "Gathering the page's pictures and sounds")
+add_custom_target(page_data DEPENDS ${CMAKE_BINARY_DIR}/page-data.stamp)
+add_dependencies(quilbara page_data)
+set_property(TARGET quilbara APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/page-data.stamp)
+
+# Our own page (Emscripten's shell and its HTML minifier are not used) and
+# the icon.
+add_custom_command(TARGET quilbara POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${QUILBARA_PAGE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUILBARA_DATA_DIR}/icons/quilbara-64.png ${QUILBARA_PAGE_DIR}/icon.png)

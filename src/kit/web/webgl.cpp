@@ -1,0 +1,422 @@
+// The frame's draw list through WebGL 1 on the page's 480 by 480 canvas: one
+// small shader pair, every record two triangles (a line two vertices) in one
+// vertex buffer uploaded once a flush, and a draw call per run of records
+// that share texture, blend, filtering, wrap and primitive. The page scales
+// the canvas by whole numbers, pixelated, so the picture is drawn at 480 by
+// 480 always.
+//
+// What it shares with the desktop's GL 2.1 path (sdl/gl_renderer.cpp): the
+// draw list itself, the frame-repeat test (a frame that shows what the
+// canvas shows is not drawn again) and the same vertex layout, uv rules
+// (grabs stored bottom-up, lines through pixel centres) and batching keys.
+// The desktop's extra cuts for llvmpipe's pixel fill (opaque runs, margins)
+// are left out: a browser's GPU pays little for blending.
+#include <GLES2/gl2.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+
+#include "kit/graphics.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/frame_repeat.h"
+#include "kit/internal/web_window.h"
+#include "kit/internal/window_fit.h"
+
+// The page (and its tests) can see which pictures are loaded: the sprite
+// sheet while a game runs, "screen" while a grab (the pause) exists.
+// clang-format off
+EM_JS(void, WebPagePicture, (const char *name, int change), {
+  const pictures = Module.quilbaraPictures = Module.quilbaraPictures || {};
+  const key = UTF8ToString(name);
+  pictures[key] = (pictures[key] || 0) + change;
+  if (pictures[key] <= 0) delete pictures[key];
+});
+// clang-format on
+
+namespace {
+
+struct Vertex {
+  float x, y;        // pixels of the 480 by 480 picture
+  float u, v;        // texture coordinates
+  float r, g, b, a;  // vertex colour
+};
+
+constexpr int kMaxVertices = kDrawListCapacity * 6 + 6;
+Vertex vertices[kMaxVertices];
+
+// What each texture's sampling is set to, and how it is laid out.
+struct Texture {
+  GLuint name;  // 0 for a free slot
+  bool known;   // smooth and repeat hold the texture's real state
+  bool smooth, repeat;
+  bool flipped;      // rows bottom-up (a screen grab)
+  bool powerOfTwo;   // WebGL 1 wraps only such textures
+  char picture[16];  // base name of the picture, for the page
+};
+constexpr int kTextureSlots = 256;
+Texture textures[kTextureSlots];
+
+struct Batch {
+  int first, count;
+  GLuint texture;
+  uint8_t blend, smooth, repeat, lines;
+};
+
+struct State {
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
+  GLuint program, buffer, white;
+  GLint position, uv, color;
+  GLuint bound;
+  int blend;            // DrawBlend in force, -1 unknown
+  bool drawnThisFrame;  // some of this frame went out before the flip (a grab, a full list)
+};
+State gl;
+
+Texture *Find(GLuint name) {
+  if (name == 0) return nullptr;
+  for (Texture &t : textures)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+Texture *Track(GLuint name) {
+  Texture *t = Find(name);
+  for (int i = 0; !t && i < kTextureSlots; i++)
+    if (textures[i].name == 0) t = &textures[i];
+  if (t) *t = Texture{name, false, false, false, false, false, {}};
+  return t;
+}
+
+bool PowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+void Bind(GLuint name) {
+  if (gl.bound == name) return;
+  glBindTexture(GL_TEXTURE_2D, name);
+  gl.bound = name;
+}
+
+void SetSampling(GLuint name, bool smooth, bool repeat) {
+  Texture *t = Find(name);
+  // A picture of another size cannot wrap in WebGL 1; the game wraps only
+  // its 512 by 512 backgrounds.
+  if (t && !t->powerOfTwo) repeat = false;
+  if (!t || !t->known || t->smooth != smooth) {
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  }
+  if (!t || !t->known || t->repeat != repeat) {
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+  if (t) {
+    t->known = true;
+    t->smooth = smooth;
+    t->repeat = repeat;
+  }
+}
+
+void SetBlend(int blend) {
+  if (gl.blend == blend) return;
+  if (blend == kBlendOpaque) {
+    glDisable(GL_BLEND);
+  } else {
+    if (gl.blend == kBlendOpaque || gl.blend < 0) glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, blend == kBlendAdd ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  }
+  gl.blend = blend;
+}
+
+void DrawBatch(const Batch &b) {
+  if (b.count == 0) return;
+  Bind(b.texture);
+  if (b.texture != gl.white) SetSampling(b.texture, b.smooth, b.repeat);
+  SetBlend(b.blend);
+  glDrawArrays(b.lines ? GL_LINES : GL_TRIANGLES, b.first, b.count);
+}
+
+void Put(Vertex *to, float x, float y, float u, float v, const float *c) {
+  *to = Vertex{x, y, u, v, c[0], c[1], c[2], c[3]};
+}
+
+// Triangles 1-2-3 and 1-3-4 of the quad.
+int PutQuad(Vertex *to, const float *dst, const float *uv, const float *color) {
+  static const int corner[6] = {0, 1, 2, 0, 2, 3};
+  for (int i = 0; i < 6; i++) {
+    const int c = corner[i];
+    Put(&to[i], dst[c * 2], dst[c * 2 + 1], uv[c * 2], uv[c * 2 + 1], color);
+  }
+  return 6;
+}
+
+void DrawOps(const DrawOp *ops, int count) {
+  if (!gl.context || count <= 0) return;
+  if (count > kDrawListCapacity) count = kDrawListCapacity;
+  static const float kWhiteUv[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+  // The vertices first, then one upload, then the batches.
+  static Batch batches[kDrawListCapacity + 1];
+  int batchCount = 0;
+  Batch batch{};
+  int used = 0;
+  for (int i = 0; i < count; i++) {
+    const DrawOp &op = ops[i];
+    if (op.kind == kOpGrab) continue;
+    const bool untextured = op.kind == kOpFill || op.kind == kOpLine;
+    if (!untextured && (op.texture == 0 || op.texWidth <= 0 || op.texHeight <= 0)) continue;
+    const GLuint texture = untextured ? gl.white : op.texture;
+    const uint8_t smooth = untextured ? 0 : op.smooth;
+    const uint8_t repeat = untextured ? 0 : op.repeat;
+    const uint8_t lines = op.kind == kOpLine;
+    if (batch.count == 0 || batch.texture != texture || batch.blend != op.blend ||
+        batch.smooth != smooth || batch.repeat != repeat || batch.lines != lines) {
+      if (batch.count > 0) batches[batchCount++] = batch;
+      batch = Batch{used, 0, texture, op.blend, smooth, repeat, lines};
+    }
+    Vertex *at = &vertices[used];
+    int added;
+    if (lines) {
+      // Through the pixel centres, so a line at whole coordinates lights the
+      // row or column it names.
+      Put(&at[0], op.dst[0] + 0.5f, op.dst[1] + 0.5f, 0.5f, 0.5f, op.color);
+      Put(&at[1], op.dst[2] + 0.5f, op.dst[3] + 0.5f, 0.5f, 0.5f, op.color);
+      added = 2;
+    } else if (untextured) {
+      added = PutQuad(at, op.dst, kWhiteUv, op.color);
+    } else {
+      const Texture *t = Find(op.texture);
+      const bool flipped = t && t->flipped;
+      const float su = 1.0f / op.texWidth, sv = 1.0f / op.texHeight;
+      float uv[8];
+      for (int c = 0; c < 4; c++) {
+        uv[c * 2] = op.src[c * 2] * su;
+        const float v = op.src[c * 2 + 1] * sv;
+        uv[c * 2 + 1] = flipped ? 1.0f - v : v;
+      }
+      added = PutQuad(at, op.dst, uv, op.color);
+    }
+    used += added;
+    batch.count += added;
+  }
+  if (batch.count > 0) batches[batchCount++] = batch;
+  if (used == 0) return;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(used * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+  for (int i = 0; i < batchCount; i++) DrawBatch(batches[i]);
+  gl.drawnThisFrame = true;
+}
+
+GLuint Compile(GLenum kind, const char *source) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[512] = {};
+    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+    std::fprintf(stderr, "quilbara: a WebGL shader did not compile: %s\n", log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+// Pixels of the picture into clip space, y down; the texture times the
+// vertex colour (GL 2.1's modulate).
+const char kVertexShader[] =
+    "attribute vec2 position;\n"
+    "attribute vec2 uv;\n"
+    "attribute vec4 color;\n"
+    "varying vec2 texel;\n"
+    "varying vec4 tint;\n"
+    "void main() {\n"
+    "  gl_Position = vec4(position.x / 240.0 - 1.0, 1.0 - position.y / 240.0, 0.0, 1.0);\n"
+    "  texel = uv;\n"
+    "  tint = color;\n"
+    "}\n";
+const char kFragmentShader[] =
+    "precision mediump float;\n"
+    "uniform sampler2D picture;\n"
+    "varying vec2 texel;\n"
+    "varying vec4 tint;\n"
+    "void main() { gl_FragColor = texture2D(picture, texel) * tint; }\n";
+
+}  // namespace
+
+bool WebGlStart() {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.alpha = false;  // the page behind never shows through
+  attributes.depth = false;
+  attributes.stencil = false;
+  attributes.antialias = false;
+  attributes.premultipliedAlpha = false;
+  attributes.preserveDrawingBuffer = false;
+  attributes.majorVersion = 1;
+  attributes.minorVersion = 0;
+  gl = State{};
+  gl.blend = -1;
+  gl.context = emscripten_webgl_create_context("#canvas", &attributes);
+  if (gl.context <= 0) {
+    gl.context = 0;
+    return false;
+  }
+  emscripten_webgl_make_context_current(gl.context);
+  emscripten_set_canvas_element_size("#canvas", kPictureSize, kPictureSize);
+  for (Texture &t : textures) t = Texture{};
+
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vertex || !fragment) return false;
+  gl.program = glCreateProgram();
+  glAttachShader(gl.program, vertex);
+  glAttachShader(gl.program, fragment);
+  glLinkProgram(gl.program);
+  GLint linked = 0;
+  glGetProgramiv(gl.program, GL_LINK_STATUS, &linked);
+  if (!linked) return false;
+  glUseProgram(gl.program);
+  glUniform1i(glGetUniformLocation(gl.program, "picture"), 0);
+  gl.position = glGetAttribLocation(gl.program, "position");
+  gl.uv = glGetAttribLocation(gl.program, "uv");
+  gl.color = glGetAttribLocation(gl.program, "color");
+
+  glGenBuffers(1, &gl.buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, gl.buffer);
+  glEnableVertexAttribArray(gl.position);
+  glEnableVertexAttribArray(gl.uv);
+  glEnableVertexAttribArray(gl.color);
+  glVertexAttribPointer(gl.position, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void *)0);
+  glVertexAttribPointer(gl.uv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void *)(2 * sizeof(float)));
+  glVertexAttribPointer(gl.color, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        (void *)(4 * sizeof(float)));
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &gl.white);
+  Bind(gl.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glViewport(0, 0, kPictureSize, kPictureSize);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  FrameForget();
+  return glGetError() == GL_NO_ERROR;
+}
+
+void WebGlStop() {
+  if (!gl.context) return;
+  emscripten_webgl_destroy_context(gl.context);
+  gl = State{};
+  for (Texture &t : textures) t = Texture{};
+}
+
+void WebGlPresent(float fadeOpacity) {
+  if (!gl.context) {
+    drawList.count = 0;
+    return;
+  }
+  // A frame that shows what the canvas shows is left there: the page keeps
+  // the last picture drawn until it is drawn into again.
+  if (!gl.drawnThisFrame && FrameRepeatsLast(drawList.ops, drawList.count, fadeOpacity)) {
+    drawList.count = 0;
+    return;
+  }
+  const bool whole = !gl.drawnThisFrame;
+  if (whole)
+    FrameRemember(drawList.ops, drawList.count, fadeOpacity);
+  else
+    FrameForget();
+  DrawOps(drawList.ops, drawList.count);
+  drawList.count = 0;
+  if (fadeOpacity > 0.0f) {
+    DrawOp fade{};
+    fade.kind = kOpFill;
+    fade.blend = fadeOpacity >= 1.0f ? kBlendOpaque : kBlendNormal;
+    fade.color[3] = fadeOpacity > 1.0f ? 1.0f : fadeOpacity;
+    const float screen[8] = {0, 0, kPictureSize, 0, kPictureSize, kPictureSize, 0, kPictureSize};
+    for (int i = 0; i < 8; i++) fade.dst[i] = screen[i];
+    DrawOps(&fade, 1);
+  }
+  gl.drawnThisFrame = false;
+}
+
+uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const char *name) {
+  if (!gl.context || !rgba || width <= 0 || height <= 0) return 0;
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  if (width > largest || height > largest) {
+    std::fprintf(stderr, "quilbara: picture %s is %dx%d, larger than this WebGL allows (%d)\n",
+                 name ? name : "", width, height, int(largest));
+    return 0;
+  }
+  while (glGetError() != GL_NO_ERROR) {}
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  if (texture == 0) return 0;
+  Bind(texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  if (Texture *t = Track(texture)) {
+    t->powerOfTwo = PowerOfTwo(width) && PowerOfTwo(height);
+    std::snprintf(t->picture, sizeof t->picture, "%s", name ? name : "");
+    WebPagePicture(t->picture, 1);
+  }
+  SetSampling(texture, false, false);
+  FrameForget();
+  if (glGetError() != GL_NO_ERROR) {
+    BackendTextureDestroy(texture);
+    return 0;
+  }
+  return texture;
+}
+
+void BackendTextureDestroy(uint32_t texture) {
+  if (!gl.context || texture == 0 || texture == gl.white) return;
+  GLuint name = texture;
+  if (gl.bound == name) gl.bound = 0;
+  glDeleteTextures(1, &name);
+  if (Texture *t = Find(name)) {
+    WebPagePicture(t->picture, -1);
+    *t = Texture{};
+  }
+  FrameForget();
+}
+
+void BackendFlushDraws() {
+  // Only a full list or a grab comes here before the flip: that part of the
+  // frame goes out now, the rest at the flip.
+  DrawOps(drawList.ops, drawList.count);
+  drawList.count = 0;
+}
+
+bool BackendGrabScreen(KGraphic *into) {
+  BackendFlushDraws();
+  if (!gl.context || !into) return false;
+  GLuint texture = into->texture;
+  if (texture == 0) glGenTextures(1, &texture);
+  if (texture == 0) return false;
+  Bind(texture);
+  // The canvas so far, rows bottom-up (the flipped flag undoes it when the
+  // grab is drawn); RGB: the grab is an opaque picture.
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, kPictureSize, kPictureSize, 0);
+  const bool known = Find(texture) != nullptr;
+  Texture *t = Track(texture);
+  SetSampling(texture, into->smooth, into->repeat);
+  if (t) {
+    t->flipped = true;
+    std::snprintf(t->picture, sizeof t->picture, "screen");
+    if (!known) WebPagePicture(t->picture, 1);
+  }
+  into->texture = texture;
+  into->width = kPictureSize;
+  into->height = kPictureSize;
+  FrameForget();
+  return true;
+}

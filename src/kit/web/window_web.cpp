@@ -1,0 +1,148 @@
+// GameWindow in the browser: the page's canvas with a WebGL 1 context, and a
+// frame flip that presents, dispatches one message and then yields to the
+// page until the next 14 ms mark (Emscripten's Asyncify unwinds the game's
+// loops there and rewinds them when the timer fires), so the game's blocking
+// loops and their frame order are those of the desktop. A game frame in a
+// hidden page waits, yielding, until the page is shown again.
+//
+// Also the backend's clock, program folder and messages.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+
+#include "kit/graphics.h"
+#include "kit/internal/backend.h"
+#include "kit/internal/draw_list.h"
+#include "kit/internal/pad_map.h"
+#include "kit/internal/web_window.h"
+#include "kit/internal/window_state.h"
+
+WebWindow webWindow;
+
+// A frame lasts at least this long: the flips keep to marks 14 ms apart.
+static constexpr double kFrameMillis = 14.0;
+static double nextMark;  // emscripten_get_now() of the next flip's release
+
+bool WebWindowInFront() { return webWindow.visible && webWindow.focused; }
+
+// The page learns that the game has ended (Quit): it shows its goodbye.
+// clang-format off
+EM_JS(void, WebPageGameEnded, (), {
+  if (typeof Module.onGameEnded === "function") Module.onGameEnded();
+});
+// clang-format on
+
+// The page (and its tests) can see how many frames have flipped.
+// clang-format off
+EM_JS(void, WebPageFlipped, (int frames), { Module.quilbaraFrames = frames; });
+// clang-format on
+
+// clang-format off
+EM_JS(void, WebPageMessage, (const char *title, const char *text),
+      { console.error(UTF8ToString(title) + ": " + UTF8ToString(text)); });
+// clang-format on
+
+void BackendShowMessage(const char *title, const char *text) {
+  WebPageMessage(title ? title : "", text ? text : "");
+}
+
+// Only the replay trace records what the kit was asked to play.
+void BackendNoteSound(const char *, const char *, int) {}
+
+uint32_t BackendMilliseconds() { return uint32_t(emscripten_get_now()); }
+
+// The page's data is preloaded under /data.
+const char *BackendProgramFolder() { return "/"; }
+
+GameWindow::GameWindow() {
+  windowState.quitRequested = false;
+  windowState.fade = 1.0f;
+  windowState.callback = nullptr;
+}
+
+GameWindow::~GameWindow() {
+  if (webWindow.created) {
+    WebAudioStop();
+    WebGlStop();
+    // The menu saved the profile as it ended: into local storage with it.
+    WebStorageSave();
+    WebPageGameEnded();
+  }
+  webWindow = WebWindow{};
+  windowState.screenSizeSet = false;
+  windowState.quitRequested = true;
+  windowState.callback = nullptr;
+}
+
+bool GameWindow::Create(int, int, int, bool, const char *title) {
+  if (webWindow.created) return true;
+  // What an earlier visit kept, before the menu reads the profile.
+  WebStorageRestore();
+  if (!WebGlStart()) {
+    std::fprintf(stderr, "quilbara: no WebGL context: this browser cannot draw the game\n");
+    WebGlStop();
+    return false;
+  }
+  if (title) emscripten_set_window_title(title);
+  webWindow.created = true;
+  webWindow.focused = true;
+  EmscriptenVisibilityChangeEvent visibility;
+  webWindow.visible = emscripten_get_visibility_status(&visibility) != EMSCRIPTEN_RESULT_SUCCESS ||
+                      !visibility.hidden;
+  WebInputReset();
+  WebInputStart();
+  WebAudioStart();
+  windowState.screenSizeSet = true;
+  windowState.quitRequested = false;
+  nextMark = emscripten_get_now() + kFrameMillis;
+  return true;
+}
+
+void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
+  if (!webWindow.created) {
+    drawList.count = 0;
+    return;
+  }
+  WebGlPresent(windowState.fade < 1.0f ? 1.0f - windowState.fade : 0.0f);
+  webWindow.flipped = true;
+  WebPageFlipped(++webWindow.flips);
+  if (resetView) ResetView();
+
+  WebInputPump();
+  PadFrame();
+  WebAudioFrame();
+  WebDispatchMessage();
+
+  // Yield to the page up to the mark; a frame that ran late starts the
+  // marks afresh rather than hurry the next ones.
+  const double now = emscripten_get_now();
+  if (now > nextMark + kFrameMillis) nextMark = now;
+  const double wait = nextMark - now;
+  emscripten_sleep(wait > 0 ? unsigned(wait + 0.5) : 0);
+  nextMark += kFrameMillis;
+
+  if (waitForFocus) {
+    bool waited = false;
+    while (!WebWindowInFront() && !windowState.quitRequested) {
+      emscripten_sleep(100);
+      WebInputPump();
+      waited = true;
+    }
+    // The time spent in the back is not a frame to make up.
+    if (waited) nextMark = emscripten_get_now() + kFrameMillis;
+  }
+}
+
+// The canvas is always the 480 by 480 picture: nothing to set again.
+void GameWindow::ResetView() {}
+
+void GameWindow::SetFade(float level) { windowState.fade = level; }
+
+float GameWindow::Fade() const { return windowState.fade; }
+
+void GameWindow::Terminate() { windowState.quitRequested = true; }
+
+bool GameWindow::QuitRequested() const { return windowState.quitRequested; }
+
+void GameWindow::SetEventCallback(KitEventCallback callback) { windowState.callback = callback; }

@@ -495,8 +495,9 @@ static void PaintTimerFill(cairo_t *cr, double w, double h, int) {
   cairo_fill(cr);
 }
 
-// Score popups: crisp 4 by 7 pixel digits (the 1 two wide), bright, each
-// pixel ringed in near black so the number reads over chips and glows.
+// Score popups: crisp pixel digits 4 wide (the 1 two) and 9 high, drawn
+// from 7-row patterns with the middle rows of each half doubled, bright,
+// each pixel ringed in near black so the number reads over chips and glows.
 static const unsigned char kPopupGlyphs[10][7] = {
     {0x6, 0x9, 0x9, 0x9, 0x9, 0x9, 0x6}, {0x1, 0x3, 0x1, 0x1, 0x1, 0x1, 0x1},
     {0x6, 0x9, 0x1, 0x2, 0x4, 0x8, 0xF}, {0xE, 0x1, 0x1, 0x6, 0x1, 0x1, 0xE},
@@ -504,16 +505,17 @@ static const unsigned char kPopupGlyphs[10][7] = {
     {0x6, 0x8, 0x8, 0xE, 0x9, 0x9, 0x6}, {0xF, 0x1, 0x1, 0x2, 0x2, 0x4, 0x4},
     {0x6, 0x9, 0x9, 0x6, 0x9, 0x9, 0x6}, {0x6, 0x9, 0x9, 0x7, 0x1, 0x1, 0x6},
 };
+static const int kPopupRowOfPattern[9] = {0, 1, 1, 2, 3, 4, 5, 5, 6};
 
 static void PaintPopupDigit(cairo_t *cr, double w, double h, int digit) {
-  const int cols = digit == 1 ? 2 : 4;
-  const int left = (int)std::floor((w - cols) / 2), top = (int)std::floor((h - 7) / 2);
+  const int cols = digit == 1 ? 2 : 4, rows = 9;
+  const int left = (int)std::floor((w - cols) / 2), top = (int)std::floor((h - rows) / 2);
   auto lit = [&](int col, int row) {
-    return col >= 0 && col < cols && row >= 0 && row < 7 &&
-           (kPopupGlyphs[digit][row] >> (cols - 1 - col) & 1);
+    return col >= 0 && col < cols && row >= 0 && row < rows &&
+           (kPopupGlyphs[digit][kPopupRowOfPattern[row]] >> (cols - 1 - col) & 1);
   };
   for (int pass = 0; pass < 2; pass++) {
-    for (int row = -1; row <= 7; row++)
+    for (int row = -1; row <= rows; row++)
       for (int col = -1; col <= cols; col++) {
         bool on = lit(col, row), near = false;
         for (int dy = -1; dy <= 1; dy++)
@@ -548,8 +550,9 @@ static void PaintPauseSign(cairo_t *cr, double w, double, int) {
 }
 
 static void PaintGameOver(cairo_t *cr, double w, double h, int) {
-  // The display face at twice the large size.
-  DisplayTextPath(cr, "GAME OVER", 0, std::floor((h - 2 * kCapLarge) / 2), w, 2 * kCapLarge);
+  // The display face at twice the small size, the largest of the two that
+  // leaves room for the glow in the sign's rectangle.
+  DisplayTextPath(cr, "GAME OVER", 0, std::floor((h - 2 * kCapSmall) / 2), w, 2 * kCapSmall);
   SoftFill(cr, {1.0, 0.25, 0.45}, 0.45);
   GlowStroke(cr, {1.0, 0.25, 0.45}, 1.1, 5);
   cairo_new_path(cr);

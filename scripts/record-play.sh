@@ -36,6 +36,8 @@ xdotool keyup --window "$w" space
 e2e_key "$w" Escape
 sleep 1
 e2e_key "$w" Down Down Down Return
-e2e_wait_exit 10
+# The menu may come back on another item (the high-score panel after an
+# entry): then the game is ended here, and the recording is kept all the same.
+e2e_wait_exit 10 || true
 cp "$E2E_TMP/audio.raw" "$out"
 echo "recorded $(( $(stat -c %s "$out") / 176400 )) s into $out"

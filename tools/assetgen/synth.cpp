@@ -155,8 +155,8 @@ static std::vector<float> Slide() {
     hi.Set(200 + 1200 * t);
     const float n = (float)rng.Signed();
     const float band = lo2.Run(lo1.Run(n)) - hi.Run(n);
-    // Gone over the last 35 ms, so that the sound ends cleanly when the
-    // frames run a little faster than 14 ms.
+    // Faded over the last 35 ms: on a slow machine (frames longer than
+    // 14 ms) it plays out before the landing and must end without a click.
     const double tail = std::fmin(1.0, (s.size() - i) / (0.035 * kSampleRate));
     s[i] = (float)(band * (0.05 + 0.95 * t * t * t) * std::sin(1.5707963 * tail));
   }

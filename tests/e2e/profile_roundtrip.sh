@@ -11,6 +11,7 @@ profile="$home/Documents/quilbar.prf"
 level_of() { od -An -t d4 -N 8 "$1" | awk '{print $1, $2}'; }
 
 e2e_start_game "$build" "$home"
+E2E_PIDS+=("$GAME_PID")   # the cleanup trap ends the game too, on every path
 w=$(e2e_find_window)
 sleep 1.5                               # the title lands
 e2e_key "$w" Down                       # Options: its panel shows
@@ -28,6 +29,7 @@ levels=$(level_of "$profile")
 [ "$levels" = "3 10" ] || { echo "levels saved as '$levels', not '3 10'" >&2; exit 1; }
 
 e2e_start_game "$build" "$home"
+E2E_PIDS+=("$GAME_PID")
 w=$(e2e_find_window)
 sleep 1
 e2e_key "$w" Up Return                  # Quit at once

@@ -26,7 +26,7 @@ struct TierLook {
   double body;  // brightness of the line's coloured body, and of its glow and fill
   double core;  // how far the line's core is mixed toward white
 };
-static const TierLook kTiers[3] = {{0.72, 0.30}, {0.88, 0.50}, {1.00, 0.75}};
+static const TierLook kTiers[3] = {{0.72, 0.12}, {0.88, 0.25}, {1.00, 0.42}};
 
 // The particles of an explosion are cut 20 pixels in from the sprite's
 // top-left corner; every alien has a node of its own pure colour over that
@@ -40,11 +40,11 @@ static const double kPatchX = 21.5, kPatchY = 21.5;
 static void NeonLine(cairo_t *cr, Rgb c, double coreWidth, const TierLook &tier) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_width(cr, coreWidth + 4.5);
-  SetColour(cr, c, 0.16 * tier.body);
+  cairo_set_line_width(cr, coreWidth + 5);
+  SetColour(cr, c, 0.12 * tier.body);
   cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, coreWidth + 2.4);
-  SetColour(cr, c, 0.42 * tier.body);
+  cairo_set_line_width(cr, coreWidth + 3);
+  SetColour(cr, c, 0.30 * tier.body);
   cairo_stroke_preserve(cr);
   cairo_set_line_width(cr, coreWidth + 1.0);
   SetColour(cr, {c.r * tier.body, c.g * tier.body, c.b * tier.body}, 1);

@@ -1,7 +1,8 @@
 // The game's own frames through the SDL kit's OpenGL renderer: the heaviest
 // game frame (every pool full), a steady wave-5 frame, the ship alone firing
 // with every hero shot in flight and the trail full, and the landed title
-// menu; also the pictures' load with their texture upload. A frame is drawn
+// menu, also in a window of twice the size; and the pictures' load with
+// their texture upload. A frame is drawn
 // as the game draws it, then sent as FlipFrame sends it (draw list, present)
 // but without the 14 ms pacing, and glFinish waits for the pixels.
 //
@@ -24,13 +25,20 @@
 #include "common/frame_setup.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/draw_list.h"
+#include "kit/internal/frame_repeat.h"
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/sdl_window.h"
 
 namespace {
 
+// The flip's own look at the list (is it the frame on screen?) at its
+// dearest: the benchmark repeats one frame, so the comparison runs the whole
+// list before the copy; the frame is drawn all the same.
 void Present() {
+  benchmark::DoNotOptimize(FrameRepeatsLast(drawList.ops, drawList.count, 0.0f));
+  FrameRemember(drawList.ops, drawList.count, 0.0f);
   BackendFlushDraws();
+  GlRendererPresentFrame();
   glFinish();
   SDL_GL_SwapWindow(sdlWindow.window);
   GlRendererEndFrame();
@@ -86,6 +94,27 @@ void BM_GlShipFiringFrame(benchmark::State &state) {
 }
 void BM_GlMenuFrame(benchmark::State &state) { RunFrames<Nothing, BenchMenuFrame, false>(state); }
 
+// The menu in a window of twice the size: drawn at 480 by 480 offscreen,
+// then shown scaled at the present.
+void BM_GlMenuFrameScale2(benchmark::State &state) {
+  if (!BenchOpenKit()) {
+    state.SkipWithError("no OpenGL context with this SDL video driver");
+    return;
+  }
+  SDL_SetWindowSize(sdlWindow.window, 960, 960);
+  SdlWindowMeasure();
+  GlRendererResetView();
+  if (sdlWindow.viewport.scale != 2) {
+    state.SkipWithError("the window could not be made twice the size");
+  } else {
+    RunFrames<Nothing, BenchMenuFrame, false>(state);
+    state.counters["offscreen"] = GlRendererOffscreen();
+  }
+  SDL_SetWindowSize(sdlWindow.window, 480, 480);
+  SdlWindowMeasure();
+  GlRendererResetView();
+}
+
 // The four pictures read, decoded, uploaded as textures and mapped for
 // opacity, then freed.
 void BM_GlLoadPictures(benchmark::State &state) {
@@ -111,6 +140,10 @@ BENCHMARK(BM_GlShipFiringFrame)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_GlMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_GlMenuFrameScale2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_GlLoadPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

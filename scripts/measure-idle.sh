@@ -1,29 +1,71 @@
 #!/usr/bin/env bash
-# Idle CPU of the real game under a private Xvfb, as a share of one core:
-# the title menu (after the title has landed, the music playing), and a
-# paused game. Each is the process's user + system time over SECONDS of
-# steady state (from /proc/PID/stat, all threads: the game's, the audio
-# callback's, the music worker's and llvmpipe's); the menu also as
-# /usr/bin/time -f "%U %S" gives it for a whole run, start-up included.
-# Audio goes through SDL's disk driver into /dev/null, so the mixer runs as
-# with a device.
+# CPU of the real game under a private Xvfb, as a share of one core, in
+# three states: the title menu (the title landed, the music playing), a
+# paused game, and a busy game (the ship moving and firing). Each is the
+# process's user + system time over SECONDS of steady state (from
+# /proc/PID/stat, all threads: the game's, the audio callback's, the music
+# worker's and llvmpipe's). Beside them, in the same run and under the same
+# Xvfb, the bare program bench/bare/bare_quad.cpp (one opaque textured quad
+# over the window a frame at the same 14 ms pace) as the yardstick, and
+# optionally the same game built from an earlier revision. Every figure is
+# taken ROUNDS times, interleaved, and shown as median (min-max); the ratios
+# divide medians. Also the peak resident memory of the menu run against the
+# bare program's, and the worst-case frame's wall time through GL
+# (bench_gl_frames) against the earlier build's. Audio goes through SDL's
+# disk driver into /dev/null, so the mixer runs as with a device.
 #
-#   scripts/measure-idle.sh BUILD_DIR [SECONDS]     (default 10)
+#   scripts/measure-idle.sh BUILD_DIR [SECONDS]        (default 10)
+#
+# Environment:
+#   ROUNDS=3          rounds of every measurement
+#   BASELINE=REV|DIR  the earlier game: a build folder, or a git revision
+#                     built once into /tmp/quilbara-baseline-REV
+#   THREADS="2 4 8"   also each state (and the worst frame) with
+#                     LP_NUM_THREADS set to each of these; "default" leaves it
+#                     unset
+#   SCREEN=WxHxD      Xvfb's screen (1920x1440x24 gives the scale-2 window)
+#   STATES="menu pause busy"
 set -euo pipefail
 build=$(cd "${1:?usage: measure-idle.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-10}
-source "$(dirname "$0")/../tests/e2e/lib/xvfb.bash"
+rounds=${ROUNDS:-3}
+states=${STATES:-menu pause busy}
+here=$(cd "$(dirname "$0")/.." && pwd)
+export E2E_SCREEN=${SCREEN:-1024x768x24}
+source "$here/tests/e2e/lib/xvfb.bash"
 [ -x "$build/quilbara" ] || { echo "no $build/quilbara" >&2; exit 1; }
+cmake --build "$build" --target bare-quad bench_gl_frames >/dev/null
+bare=$build/bare-quad
+
+# The earlier game, built once from its revision when it is one.
+base=
+if [ -n "${BASELINE:-}" ]; then
+  if [ -d "$BASELINE" ]; then
+    base=$(cd "$BASELINE" && pwd)
+  else
+    rev=$(git -C "$here" rev-parse --short "$BASELINE")
+    base=/tmp/quilbara-baseline-$rev/build
+    if [ ! -x "$base/quilbara" ] || [ ! -x "$base/bench_gl_frames" ]; then
+      echo "building $BASELINE ($rev) into ${base%/build} ..." >&2
+      rm -rf "${base%/build}/src" && mkdir -p "${base%/build}/src"
+      git -C "$here" archive "$rev" | tar -x -C "${base%/build}/src"
+      cmake -S "${base%/build}/src" -B "$base" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      cmake --build "$base" -j 6 --target quilbara bench_gl_frames >/dev/null
+    fi
+  fi
+  [ -x "$base/quilbara" ] || { echo "no $base/quilbara" >&2; exit 1; }
+fi
+
 e2e_setup
 ticks=$(getconf CLK_TCK)
 
-# start HOME [WRAPPER...]: the game in the background from the temporary
-# folder; sets pid to the game's own process.
+# start PROGRAM HOME [VAR=VALUE...]: the program in the background from the
+# temporary folder; sets pid.
 start() {
-  local home=$1; shift
+  local program=$1 home=$2; shift 2
   mkdir -p "$home"
-  (cd "$E2E_TMP" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
-     SDL_DISKAUDIOFILE=/dev/null exec "$@" "$build/quilbara") >"$E2E_TMP/game.log" 2>&1 &
+  (cd "$E2E_TMP" && exec env HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
+     SDL_DISKAUDIOFILE=/dev/null QUILBARA_TIMING=1 "$@" "$program") >"$E2E_TMP/run.log" 2>&1 &
   pid=$!
   E2E_PIDS+=("$pid")
 }
@@ -40,58 +82,145 @@ share() {
     'BEGIN {printf "%.1f", (b - a) / hz / (t1 - t0) * 100}'
 }
 
-# Frames a second the game flips, from its frame pacing sleeps over 2 s: shows
-# the game is drawing, not waiting in the background.
-frame_rate() {
-  local tid=$1 n
-  n=$(timeout -s INT 2 strace -e trace=clock_nanosleep -p "$tid" 2>&1 | tee "$E2E_TMP/strace.log" |
-      grep -c 'clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME' || true)
-  [ "$n" -gt 0 ] || tail -3 "$E2E_TMP/strace.log" >&2
-  echo $(( n / 2 / 2 ))
-}
-
-# Ends the game as the close box does (SDL turns SIGTERM into a quit
-# message) and waits for it; under a wrapper, its child is the game.
+# Ends the program as the close box does (SDL turns SIGTERM into a quit
+# message) and waits for it.
 quit() {
-  local game=$pid child
-  child=$(cat "/proc/$pid/task/$pid/children" 2>/dev/null || true)
-  [ -n "${wrapped:-}" ] && [ -n "$child" ] && game=${child%% *}
-  kill "$game" 2>/dev/null || true
+  kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
 
-# The menu.
-start "$E2E_TMP/home-menu"
-w=$(e2e_find_window)
-xdotool windowfocus "$w" 2>/dev/null || true
-sleep 3
-menu=$(share "$pid")
-command -v strace >/dev/null && menu_fps=$(frame_rate "$pid") || menu_fps="?"
-quit
-echo "idle: menu: ${menu}% of one core over ${seconds} s (about ${menu_fps} frames/s)"
+find_window() {  # find_window TITLE
+  local i id
+  for i in $(seq 300); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "no window titled $1 appeared" >&2
+  cat "$E2E_TMP/run.log" >&2
+  return 1
+}
 
-# A paused game: Enter on Play, the fade, a second of play, then P.
-start "$E2E_TMP/home-pause"
-w=$(e2e_find_window)
-xdotool windowfocus "$w" 2>/dev/null || true
-sleep 2
-e2e_key "$w" Return
-sleep 2
-e2e_key "$w" p
-sleep 1
-paused=$(share "$pid")
-command -v strace >/dev/null && pause_fps=$(frame_rate "$pid") || pause_fps="?"
-if [ -n "${QUILBARA_IDLE_SCREENSHOT:-}" ]; then import -window "$w" "$QUILBARA_IDLE_SCREENSHOT"; fi
-quit
-echo "idle: paused game: ${paused}% of one core over ${seconds} s (about ${pause_fps} frames/s)"
-
-# The menu again under /usr/bin/time, start-up and shutdown included.
-if [ -x /usr/bin/time ]; then
-  wrapped=1
-  start "$E2E_TMP/home-time" /usr/bin/time -f "time %U %S %e" -o "$E2E_TMP/time.txt"
-  sleep "$seconds"
+# measure WHAT PROGRAM STATE [VAR=VALUE...]: one figure, appended to the
+# file $E2E_TMP/WHAT; for the menu also the peak memory, to WHAT.mem.
+measure() {
+  local what=$1 program=$2 state=$3 w; shift 3
+  start "$program" "$E2E_TMP/home-$what" "$@"
+  if [ "$program" = "$bare" ]; then
+    w=$(find_window bare-quad)
+    sleep 2
+  else
+    w=$(find_window Quilbara)
+    xdotool windowfocus "$w" 2>/dev/null || true
+    sleep 2
+    case $state in
+      pause | busy)
+        e2e_key "$w" Return
+        sleep 2
+        ;;
+    esac
+    case $state in
+      menu) sleep 1 ;;
+      pause) e2e_key "$w" p; sleep 1 ;;
+      busy)
+        xdotool keydown --window "$w" space 2>/dev/null || true
+        xdotool keydown --window "$w" Left 2>/dev/null || true
+        sleep 1
+        ;;
+    esac
+  fi
+  share "$pid" >>"$E2E_TMP/$what"
+  echo >>"$E2E_TMP/$what"
+  awk '/VmHWM/ {print $2}' "/proc/$pid/status" >>"$E2E_TMP/$what.mem"
+  local rate
+  rate=$(grep -o '[0-9.]* frames/s' "$E2E_TMP/run.log" | tail -1 || true)
+  [ -n "$rate" ] && echo "${rate%% *}" >>"$E2E_TMP/$what.fps"
+  [ "$state" = busy ] && xdotool keyup --window "$w" space Left 2>/dev/null || true
   quit
-  read -r _ user sys elapsed <"$E2E_TMP/time.txt"
-  awk -v u="$user" -v s="$sys" -v e="$elapsed" \
-    'BEGIN {printf "idle: menu, whole run (/usr/bin/time): user %.2f s + system %.2f s over %.2f s = %.1f%% of one core\n", u, s, e, (u + s) / e * 100}'
+}
+
+# summary FILE: "median (min-max)" of the numbers in FILE, one a line.
+summary() {
+  sort -g "$1" | awk 'NF {v[n++] = $1} END {
+    if (n == 0) { printf "?"; exit }
+    m = n % 2 ? v[int(n / 2)] : (v[n / 2 - 1] + v[n / 2]) / 2
+    printf "%.1f (%.1f-%.1f)", m, v[0], v[n - 1]}'
+}
+median() {
+  sort -g "$1" | awk 'NF {v[n++] = $1} END {
+    if (n == 0) { print 0; exit }
+    print (n % 2 ? v[int(n / 2)] : (v[n / 2 - 1] + v[n / 2]) / 2)}'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else printf "?"}'; }
+
+# The worst-case frame's wall time in ms through GL, one line per round.
+worst() {  # worst BUILD OUT [VAR=VALUE...]
+  local b=$1 out=$2; shift 2
+  env "$@" "$b/bench_gl_frames" --benchmark_filter=BM_GlWorstFrame --benchmark_min_time=1 \
+    --benchmark_format=csv 2>/dev/null |
+    awk -F, '/BM_GlWorstFrame/ {printf "%.2f\n", $3}' >>"$out"
+}
+
+threads=${THREADS:-}
+for round in $(seq "$rounds"); do
+  measure bare "$bare" bare
+  for state in $states; do
+    measure "new-$state" "$build/quilbara" "$state"
+    [ -n "$base" ] && measure "old-$state" "$base/quilbara" "$state"
+    for t in $threads; do
+      if [ "$t" = default ]; then
+        measure "t$t-$state" "$build/quilbara" "$state"
+      else
+        measure "t$t-$state" "$build/quilbara" "$state" LP_NUM_THREADS="$t"
+      fi
+    done
+  done
+  worst "$build" "$E2E_TMP/new-worst"
+  [ -n "$base" ] && worst "$base" "$E2E_TMP/old-worst"
+  for t in $threads; do
+    if [ "$t" = default ]; then
+      worst "$build" "$E2E_TMP/t$t-worst"
+    else
+      worst "$build" "$E2E_TMP/t$t-worst" LP_NUM_THREADS="$t"
+    fi
+  done
+  echo "round $round of $rounds done" >&2
+done
+
+echo "idle figures: $rounds rounds of $seconds s, Xvfb $E2E_SCREEN, $(nproc) cores; median (min-max)"
+bare_cpu=$(median "$E2E_TMP/bare")
+bare_mem=$(median "$E2E_TMP/bare.mem")
+echo "bare quad: $(summary "$E2E_TMP/bare")% of one core, peak memory $((bare_mem / 1024)) MB"
+for state in $states; do
+  new=$(median "$E2E_TMP/new-$state")
+  line="$state: $(summary "$E2E_TMP/new-$state")% of one core"
+  [ -s "$E2E_TMP/new-$state.fps" ] && line+=", $(median "$E2E_TMP/new-$state.fps") frames/s"
+  line+=", $(ratio "$new" "$bare_cpu") the bare quad"
+  if [ -n "$base" ]; then
+    old=$(median "$E2E_TMP/old-$state")
+    line+="; before: $(summary "$E2E_TMP/old-$state")%, now $(ratio "$new" "$old") of it"
+  fi
+  echo "$line"
+done
+if [[ " $states " == *" menu "* ]]; then
+  mem=$(median "$E2E_TMP/new-menu.mem")
+  line="peak memory, menu: $((mem / 1024)) MB, $(ratio "$mem" "$bare_mem") the bare quad"
+  if [ -n "$base" ]; then
+    old=$(median "$E2E_TMP/old-menu.mem")
+    line+="; before: $((old / 1024)) MB"
+  fi
+  echo "$line"
 fi
+line="worst-case frame through GL (wall): $(summary "$E2E_TMP/new-worst") ms"
+if [ -n "$base" ]; then
+  line+="; before: $(summary "$E2E_TMP/old-worst") ms, now $(ratio "$(median "$E2E_TMP/new-worst")" "$(median "$E2E_TMP/old-worst")") of it"
+fi
+echo "$line"
+for t in $threads; do
+  line="LP_NUM_THREADS=$t:"
+  for state in $states; do
+    line+=" $state $(summary "$E2E_TMP/t$t-$state")% ($(ratio "$(median "$E2E_TMP/t$t-$state")" "$(median "$E2E_TMP/new-$state")"));"
+  done
+  line+=" worst frame $(summary "$E2E_TMP/t$t-worst") ms ($(ratio "$(median "$E2E_TMP/t$t-worst")" "$(median "$E2E_TMP/new-worst")"))"
+  echo "$line"
+done

@@ -219,11 +219,18 @@ constexpr bool AtlasSameSprite(const AtlasElement &a, const AtlasElement &b) {
          a.rect.x2 == b.rect.x2 && a.rect.y2 == b.rect.y2;
 }
 
-// The enum and the table are kept in step; a slip shows here at compile time.
-static_assert(kAtlas[kMenuFooter].rect.x1 == 309, "atlas order");
-static_assert(kAtlas[kAlien0 + 11].rect.y1 == 167, "atlas order");
-static_assert(kAtlas[kShip].rect.x1 == 161, "atlas order");
-static_assert(kAtlas[kHudDigit9].rect.x1 == 120, "atlas order");
-static_assert(kAtlas[kPopupDigit9].rect.x1 == 65, "atlas order");
-static_assert(kAtlas[kGameOverSign].rect.x1 == 146, "atlas order");
-static_assert(kAtlas[kBackground2].picture == kPicBackground2, "atlas order");
+namespace atlas_detail {
+constexpr bool SameText(const char *a, const char *b) {
+  return *a == *b && (*a == '\0' || SameText(a + 1, b + 1));
+}
+}  // namespace atlas_detail
+
+// The enum and the table are kept in step by the elements' names, so that a
+// slip shows at compile time and a rectangle still changes in its row alone.
+static_assert(atlas_detail::SameText(kAtlas[kMenuFooter].name, "footer"), "atlas order");
+static_assert(atlas_detail::SameText(kAtlas[kAlien11].name, "alien 11 wanderer"), "atlas order");
+static_assert(atlas_detail::SameText(kAtlas[kShip].name, "ship"), "atlas order");
+static_assert(atlas_detail::SameText(kAtlas[kHudDigit9].name, "hud digit 9"), "atlas order");
+static_assert(atlas_detail::SameText(kAtlas[kPopupDigit9].name, "popup digit 9"), "atlas order");
+static_assert(atlas_detail::SameText(kAtlas[kGameOverSign].name, "game over sign"), "atlas order");
+static_assert(atlas_detail::SameText(kAtlas[kBackground2].name, "background 2"), "atlas order");

@@ -42,7 +42,7 @@ inline bool PastFieldEdge(float x, float y) {
   return x < -kFieldMargin || y < -kFieldMargin || x > kFieldSize || y > kFieldSize;
 }
 
-// value brought into 0..limit (a NaN stays a NaN).
+// Brings value into 0..limit (a NaN stays a NaN).
 float ClampToField(float value, float limit);
 
 // A random coordinate well inside the field, 40..439: one Random() draw.

@@ -255,6 +255,14 @@ TEST_F(GameRunTest, SetUpResetsTheGame) {
   GameState.speedBonusValue = 0;
   GameState.kindRow = 5;
   GameState.fireOdds = 7;
+  GameState.spawnOdds = 9;
+  GameState.heroX = 11.0f;
+  GameState.heroY = 12.0f;
+  GameState.heroAngle = 135.0f;
+  GameState.heroTargetAngle = 135.0f;
+  GameState.heroHeading = 3;
+  GameState.heroTargetHeading = 3;
+  GameState.hitFlash = 0.5f;
   lifeBonusValue = 150;
   std::vector<GameStateRecord> seen;
   Play([&seen](int frame) {
@@ -276,6 +284,15 @@ TEST_F(GameRunTest, SetUpResetsTheGame) {
   EXPECT_EQ(s.speedBonusValue, 50);
   EXPECT_EQ(s.kindRow, 0);
   EXPECT_EQ(s.fireOdds, 200);
+  EXPECT_EQ(s.spawnOdds, 160);
+  // The ship stands still on its first frame: where and as the game put it.
+  EXPECT_EQ(s.heroX, 225.0f);
+  EXPECT_EQ(s.heroY, 320.0f);
+  EXPECT_EQ(s.heroAngle, 0.0f);
+  EXPECT_EQ(s.heroTargetAngle, 0.0f);
+  EXPECT_EQ(s.heroHeading, 0);
+  EXPECT_EQ(s.heroTargetHeading, 0);
+  EXPECT_EQ(s.hitFlash, 0.0f);
   // The extra-life counter belongs to the run, not the game.
   EXPECT_EQ(lifeBonusValue, 150);
 }

@@ -20,7 +20,6 @@
 #include "kit/internal/gl_renderer.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
-#include "shell/title_ripple.h"
 
 namespace {
 
@@ -70,21 +69,8 @@ Result Compare(const std::vector<DrawOp> &ops) {
 // the way in; Play lit.
 void MenuFrame(float slide) {
   gameWindow->ResetView();
-  const SpriteRect &background = Sprite(kMenuBackground);
-  menuPicture->DrawRegion(background.x1, background.y1, background.x2, background.y2, 0, 0, false,
-                          false);
-  TitleRippleDraw(menuPicture);
-  const SpriteRect &title = Sprite(kMenuTitle);
-  const SpriteRect &subtitle = Sprite(kMenuSubtitle);
-  menuPicture->DrawRegionAlpha(title.x1, title.y1, title.x2, title.y2,
-                               static_cast<short>(-480.0f * (1.0f - slide)), 0, false, false);
-  menuPicture->DrawRegionAlpha(subtitle.x1, subtitle.y1, subtitle.x2, subtitle.y2,
-                               static_cast<short>(480.0f - 480.0f * slide), 99, false, false);
-  for (const MenuItem &item : MenuItemTable) {
-    int drop = item.highlighted ? 117 : 0;
-    menuPicture->DrawRegionAlpha(item.label.x1, item.label.y1 + drop, item.label.x2,
-                                 item.label.y2 + drop, item.screenX, item.screenY, false, false);
-  }
+  MenuDrawTitle(slide);
+  MenuDrawItems();
   const SpriteRect &footer = Sprite(kMenuFooter);
   menuPicture->DrawRegionTransformed(footer.x1, footer.y1, footer.x2, footer.y2, 109, 468, 0, 1,
                                      0.5f, false, false);

@@ -110,3 +110,13 @@ set_property(TARGET quilbara APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/pa
 add_custom_command(TARGET quilbara POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${QUILBARA_PAGE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${QUILBARA_DATA_DIR}/icons/quilbara-64.png ${QUILBARA_PAGE_DIR}/icon.png)
+
+# --- benchmarks ----------------------------------------------------------------
+# The worst frame on the headless kit under Node (bench/web/worst_frame_timer.cpp).
+file(GLOB BENCH_COMMON_SOURCES CONFIGURE_DEPENDS bench/common/*.cpp)
+add_executable(quilbara-worst-frame-timer bench/web/worst_frame_timer.cpp ${BENCH_COMMON_SOURCES})
+target_include_directories(quilbara-worst-frame-timer PRIVATE bench)
+target_link_libraries(quilbara-worst-frame-timer PRIVATE quilbara_core kit_headless kit_internal)
+target_link_options(quilbara-worst-frame-timer PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+  -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
+add_dependencies(quilbara-worst-frame-timer assets)

@@ -55,6 +55,17 @@ else
   echo "skipped: needs Xvfb, xdotool and $build/quilbara"
 fi
 
+section "worst frame, native and WebAssembly under Node"
+web=${WEB:-build-web}
+if [ -x "$build/quilbara-worst-frame-timer" ]; then
+  step worst-frame-native "$build/quilbara-worst-frame-timer" 4000
+fi
+if [ -f "$web/cmake/quilbara-worst-frame-timer.js" ] && command -v node >/dev/null; then
+  step worst-frame-wasm node --no-experimental-fetch "$web/cmake/quilbara-worst-frame-timer.js" 4000
+else
+  echo "WebAssembly: skipped, needs make web and node"
+fi
+
 section "done"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "steps that did not finish: ${failed[*]}"

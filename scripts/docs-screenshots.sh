@@ -2,7 +2,7 @@
 # Screenshots of the game's real window under a private Xvfb, for docs/:
 #   scripts/docs-screenshots.sh BUILD_DIR [OUT_DIR]   (OUT_DIR: docs/shots)
 # The title menu, the options and high-score panels and a game in play come
-# from the game itself, driven with xdotool. The busy wave, an explosion, a
+# from the game itself, driven with xdotool. Two busy waves, an explosion, a
 # pickup, the warp-in, the bare backdrop under its cell lighting and a
 # line-up of every sprite upright and turned come from stage_scenes, which
 # draws the game's own frames on the benchmarks' fields in the same window.
@@ -79,6 +79,7 @@ shoot() {
   wait "$pid"
 }
 shoot wave 0 busy-wave
+shoot mixed 1 mixed-wave
 shoot explosion 0 explosion
 shoot pickup 1 pickup
 shoot warp 0 warp-in

@@ -12,6 +12,8 @@
 //   explosion  the same field just after five kills
 //   pickup     the same field with the four shells laid out, a power and a
 //              speed label and a smart-bomb ring
+//   mixed      wave 9: hoppers, swoopers and wanderers of every tier, after
+//              90 frames of the ship weaving and firing
 //   warp       six aliens warping in at different stages
 //   backdrop   the backdrop alone, lit around the ship's place, as the
 //              pause picture shows it
@@ -31,7 +33,10 @@
 #include "game/bonus.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/random.h"
 #include "kit/graphics.h"
+#include "kit/input.h"
+#include "kit/internal/input_state.h"
 #include "shell/entry.h"
 
 static void ShowBackdrop(int which) {
@@ -120,6 +125,24 @@ int main(int argc, char **argv) {
       gameWindow->ResetView();
       BackdropUpdate();
     });
+  } else if (!std::strcmp(scene, "mixed")) {
+    BenchNewGame();
+    ShowBackdrop(backdrop);
+    SeedRandom(909);
+    // Every kind can be drawn from wave 14 on; the spawns then play on wave 9.
+    GameState.wave = 14;
+    for (int i = 0; i < 27; i++) BenchSpawnArrived(AlienPool[i], 3 + i % 9);
+    GameState.wave = 9;
+    GameState.kindRow = 8;
+    GameState.fireOdds = 60;
+    std::memset(inputState.keys, 0, sizeof inputState.keys);
+    inputState.keys[kKeySpace] = true;
+    static const int kWeave[4] = {kKeyLeft, kKeyUp, kKeyRight, kKeyDown};
+    for (int frame = 0; frame < 90; frame++) {
+      for (int key : kWeave) inputState.keys[key] = false;
+      inputState.keys[kWeave[(frame / 25) % 4]] = true;
+      Frames(1, GameFrame);
+    }
   } else if (!std::strcmp(scene, "warp")) {
     BenchNewGame();
     ShowBackdrop(backdrop);

@@ -8,13 +8,22 @@
 #include <cstring>
 #include <vector>
 
+// Everything stb_vorbis allocates for one file comes from a fixed arena:
+// the game's files need under 256 KB, and a damaged header that asks for
+// gigabytes is refused for want of room instead of taking the page's memory.
+constexpr int kArenaBytes = 1 << 20;
+
 struct StbOggReader {
   stb_vorbis *vorbis;
   int rate;
   int channels;
+  char arena[kArenaBytes];
 };
 
 namespace {
+
+// The whole-sound decoder's arena: one decode at a time, on the game thread.
+char sampleArena[kArenaBytes];
 
 bool Fail(PcmSound *out) {
   out->rate = 0;
@@ -35,7 +44,8 @@ bool StbOggDecode(const uint8_t *data, size_t size, PcmSound *out) {
   Fail(out);
   if (!data || size == 0 || size > 256u * 1024 * 1024) return false;
   int error = 0;
-  stb_vorbis *vorbis = stb_vorbis_open_memory(data, (int)size, &error, nullptr);
+  const stb_vorbis_alloc arena = {sampleArena, kArenaBytes};
+  stb_vorbis *vorbis = stb_vorbis_open_memory(data, (int)size, &error, &arena);
   if (!vorbis) return false;
   const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
   bool ok = Playable(info);
@@ -70,21 +80,26 @@ StbOggReader *StbOggOpen(const char *path, bool *notOgg) {
   if (notOgg) *notOgg = false;
   FILE *file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) return nullptr;
+  StbOggReader *reader = new StbOggReader;
+  const stb_vorbis_alloc arena = {reader->arena, kArenaBytes};
   int error = 0;
   // stb_vorbis closes the file with the reader from here on, also when it
   // refuses it.
-  stb_vorbis *vorbis = stb_vorbis_open_file(file, 1, &error, nullptr);
-  if (!vorbis) {
+  reader->vorbis = stb_vorbis_open_file(file, 1, &error, &arena);
+  if (!reader->vorbis) {
+    delete reader;
     if (notOgg) *notOgg = true;
     return nullptr;
   }
-  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+  const stb_vorbis_info info = stb_vorbis_get_info(reader->vorbis);
   if (!Playable(info)) {
-    stb_vorbis_close(vorbis);
+    StbOggClose(reader);
     if (notOgg) *notOgg = true;
     return nullptr;
   }
-  return new StbOggReader{vorbis, (int)info.sample_rate, info.channels};
+  reader->rate = (int)info.sample_rate;
+  reader->channels = info.channels;
+  return reader;
 }
 
 void StbOggClose(StbOggReader *reader) {

@@ -208,7 +208,9 @@ async function main() {
     await waitFrames(1);
     await waitFrames(180);  // the title has slid in and landed (the desktop's 2.5 s)
     const side = await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().width);
-    check("the page scales the picture by a whole number", side === 960, `canvas ${side} px wide`);
+    const title = await page.title();
+    check("the page, titled Quilbara, scales the picture by a whole number",
+          side === 960 && title === "Quilbara", `"${title}", canvas ${side} px wide`);
     const menuShot = await (await page.$("#canvas")).screenshot();
     if (shots) fs.writeFileSync(path.join(shots, "menu.png"), menuShot);
     const menu = toPicture(menuShot);
@@ -284,6 +286,18 @@ async function main() {
           `${pausedFrames} paused frames in half a second`);
     await press("Escape");
     await page.waitForFunction(() => !Module.quilbaraPictures["sprites.tga"], {timeout: 20000});
+
+    // F11: the game alone, fullscreen, at the largest whole scale; F11 again
+    // brings the page back.
+    await page.keyboard.press("F11");
+    await page.waitForFunction(() => document.fullscreenElement, {timeout: 5000}).catch(() => {});
+    const fullscreen = await page.evaluate(() => [!!document.fullscreenElement,
+      document.getElementById("canvas").getBoundingClientRect().width]);
+    await page.keyboard.press("F11");
+    await page.waitForFunction(() => !document.fullscreenElement, {timeout: 5000}).catch(() => {});
+    const back = await page.evaluate(() => !document.fullscreenElement);
+    check("F11 switches fullscreen on and off", fullscreen[0] && fullscreen[1] % 480 === 0 && back,
+          `fullscreen ${fullscreen[0]}, canvas ${fullscreen[1]} px, back ${back}`);
 
     // Reload: leaving the page saves; the new page reads it back.
     await page.reload();

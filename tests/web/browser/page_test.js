@@ -183,6 +183,15 @@ async function main() {
     page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
     page.on("pageerror", (error) => errors.push(String(error)));
     page.on("requestfailed", (request) => errors.push("request failed: " + request.url()));
+    // A game controller of the standard layout, held by the test: the page
+    // sees it through the Gamepad API as it would a real one.
+    await page.evaluateOnNewDocument(() => {
+      const pad = {id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+                   axes: [0, 0, 0, 0],
+                   buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+      window.testPad = pad;
+      Object.defineProperty(navigator, "getGamepads", {value: () => [pad, null, null, null]});
+    });
     await page.evaluateOnNewDocument((hex) => {
       if (!sessionStorage.getItem("seeded")) {
         localStorage.setItem("quilbara:quilbar.prf", hex);
@@ -303,11 +312,18 @@ async function main() {
     await page.reload();
     await waitFrames(180);
     const kept = readProfile(await page.evaluate(() => localStorage.getItem("quilbara:quilbar.prf")));
-    await press("ArrowDown");
-    await press("Enter");
+    // This time the controller: down on the d-pad to Options, A to open it.
+    const padButton = async (button) => {
+      await page.evaluate((b) => { testPad.buttons[b].pressed = true; testPad.buttons[b].value = 1; }, button);
+      await later(5);
+      await page.evaluate((b) => { testPad.buttons[b].pressed = false; testPad.buttons[b].value = 0; }, button);
+      await later(10);
+    };
+    await padButton(13);
+    await padButton(0);
     await later(30);
     const levelReloaded = soundLevelShown(await canvas());
-    check("a reload keeps the volume level and the high scores",
+    check("a reload keeps the volume level and the high scores (a controller opens the panel)",
           kept && kept.sound === 4 && kept.music === 10 && kept.scores[0] === seededScores[0] &&
               levelReloaded === 4,
           kept ? `stored sound ${kept.sound}, music ${kept.music}, best ${kept.scores[0]}; the panel shows ${levelReloaded}`

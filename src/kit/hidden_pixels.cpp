@@ -186,8 +186,7 @@ bool HiddenTrimMargins(const DrawOp &op, PixelRect *rect) {
   const AlphaMap *m = FindMap(op.texture);
   if (!m || m->width != op.texWidth || m->height != op.texHeight) return true;
   // Texels the draw samples: its source rectangle and, for filtering at the
-  // edges, one more all round; a wrapping picture past its edge shows its
-  // other side, which the map does not follow.
+  // edges, one more all round.
   int stepX = StepX(op), stepY = StepY(op);
   int sx0 = TexelOf(rect->x0, op.dst[0], op.src[0], stepX);
   int sx1 = TexelOf(rect->x1 - 1, op.dst[0], op.src[0], stepX);
@@ -196,9 +195,10 @@ bool HiddenTrimMargins(const DrawOp &op, PixelRect *rect) {
   if (sx0 > sx1) std::swap(sx0, sx1);
   if (sy0 > sy1) std::swap(sy0, sy1);
   sx1++, sy1++;
-  if (sx0 < 0 || sy0 < 0 || sx1 > m->width || sy1 > m->height) {
-    if (op.repeat) return true;
-  }
+  // Past the picture's edge a wrapping picture shows its other side and a
+  // clamped one its edge texels again, over any width: such a draw keeps
+  // its whole rectangle.
+  if (sx0 < 0 || sy0 < 0 || sx1 > m->width || sy1 > m->height) return true;
   int x0 = sx0 - 1 < 0 ? 0 : sx0 - 1, y0 = sy0 - 1 < 0 ? 0 : sy0 - 1;
   int x1 = sx1 + 1 > m->width ? m->width : sx1 + 1, y1 = sy1 + 1 > m->height ? m->height : sy1 + 1;
   if (x0 >= x1 || y0 >= y1) return true;

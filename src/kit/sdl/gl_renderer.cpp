@@ -182,8 +182,8 @@ static void MapOpacity(GLuint name, const uint8_t *rgba, int width, int height) 
 
 // Whether every texel a draw of these source points can sample, a texel of
 // margin for filtering included, is opaque. A draw that samples only its
-// own texels (ownTexels: each pixel centre on a texel centre, unfiltered)
-// needs no margin.
+// own texels (ownTexels: each pixel centre on a texel centre, where even
+// filtering reads that texel alone) needs no margin.
 static bool SourceOpaque(GLuint name, const float *src, bool repeat, bool ownTexels) {
   const GlTexture *info = TextureInfo(name);
   if (!info) return false;
@@ -240,8 +240,8 @@ static bool TexelExact(const DrawOp &op) {
 // Whether a draw samples exactly the texels of its source rectangle, one to
 // a pixel: an axis-aligned rectangle at the picture's own size on whole
 // coordinates, so every pixel centre falls on a texel centre (filtered or
-// not). Drawing every hidden pixel
-// keeps the older, wider look at the texels around it.
+// not). While every hidden pixel is drawn, the wider look at the texels
+// around it is kept, as it always was.
 static bool SamplesOwnTexels(const DrawOp &op) {
   PixelRect rect;
   return !glRendererDrawsHidden && DrawingUnscaled() && HiddenPixelRect(op, &rect);

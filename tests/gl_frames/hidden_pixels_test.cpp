@@ -1,4 +1,5 @@
-// Leaving out the pixels that cannot show changes no pixel of a frame: the
+// Leaving out the pixels that cannot show (and taking the texel as it is
+// where every vertex is opaque white) changes no pixel of a frame: the
 // menu at three moments of its title's flight, the heaviest, a steady and a
 // quiet game frame, and the pause, each drawn from one draw list with every
 // pixel filled and with the hidden ones left out, read back and compared

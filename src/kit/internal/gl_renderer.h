@@ -20,8 +20,10 @@ struct GlRendererStats {
 extern GlRendererStats glRendererStats;
 
 // False (as the game runs): draws leave out pixels that cannot show, their
-// fully transparent margins and what later opaque draws cover. True draws
-// every pixel each record asks for, to check the frames come out the same.
+// fully transparent margins and what later opaque draws cover, and batches
+// of opaque white vertices take the texel as it is. True draws every pixel
+// each record asks for, modulated, as the renderer always did: to check
+// that the frames come out the same.
 extern bool glRendererDrawsHidden;
 
 // With the context current: fixed GL state, the white texture of fills and

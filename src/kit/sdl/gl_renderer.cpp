@@ -92,6 +92,7 @@ struct GlState {
   GLuint frameBuffer;    // the offscreen frame, 0 until a scale above 1 needs it
   GLuint frameTexture;   // its colour, 480 by 480
   bool offscreen;        // the frame is being drawn into frameBuffer
+  int texEnv;            // GL_TEXTURE_ENV_MODE in force
 };
 static GlState gl;
 
@@ -109,6 +110,10 @@ struct Batch {
   // may still join, and the batch takes its state.
   uint8_t anySmooth;
   uint8_t anyBlend;
+  // Every vertex of the batch is opaque white, so the texel alone is the
+  // colour: the texture replaces rather than modulates, the same pixels for
+  // one multiply a pixel less.
+  uint8_t white;
 };
 
 bool GlRendererReady() { return gl.ready; }
@@ -303,6 +308,11 @@ static void DrawBatch(const Batch &batch) {
   // The white texture is one texel: its sampling never matters.
   if (batch.texture != gl.white) SetSampling(batch.texture, batch.smooth, batch.repeat);
   SetBlend(batch.blend);
+  int texEnv = batch.white && !glRendererDrawsHidden ? GL_REPLACE : GL_MODULATE;
+  if (gl.texEnv != texEnv) {
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, texEnv);
+    gl.texEnv = texEnv;
+  }
   // Lines are drawn anti-aliased (their coverage goes into alpha, so they
   // keep normal blending, below); GL_LINE_SMOOTH touches nothing else.
   if (batch.lines) glEnable(GL_LINE_SMOOTH);
@@ -322,6 +332,7 @@ bool GlRendererInit() {
   glDisable(GL_LIGHTING);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  gl.texEnv = GL_MODULATE;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
@@ -579,7 +590,7 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
                  (batch.anyBlend && blend == kBlendNormal));
     if (!fits) {
       DrawBatch(batch);
-      batch = Batch{used, 0, texture, blend, smooth, repeat, lines, anySmooth, anyBlend};
+      batch = Batch{used, 0, texture, blend, smooth, repeat, lines, anySmooth, anyBlend, 1};
     } else {
       if (!anySmooth) batch.smooth = smooth;
       if (!anyBlend) batch.blend = blend;
@@ -641,6 +652,8 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     }
     used += added;
     batch.count += added;
+    batch.white = batch.white && op.color[0] == 1.0f && op.color[1] == 1.0f &&
+                  op.color[2] == 1.0f && op.color[3] == 1.0f;
     glRendererStats.ops++;
   }
   DrawBatch(batch);

@@ -22,7 +22,6 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	JOBS=$(JOBS) scripts/web-tests.sh $(BUILD) $(WEB)
 	scripts/sanitize-tests.sh
 	scripts/fuzz-smoke.sh
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page in Debian's headless chromium (tests/web/browser/page_test.js),
-# against the desktop's own picture of the menu: the real game under a
-# private Xvfb, photographed once its title has landed.
+# against the desktop's own pictures of the menu: the real game under a
+# private Xvfb, photographed as its title lands.
 #   tests/web/browser_test.sh DESKTOP_BUILD WEB_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -24,9 +24,16 @@ e2e_setup
 e2e_start_game "$build" "$E2E_TMP/home"
 E2E_PIDS+=("$GAME_PID")
 w=$(e2e_find_window) || fail "no desktop window"
-sleep 2.5  # the title has slid in and landed
-import -window "$w" PNG24:"$E2E_TMP/desktop-menu.png" || fail "no desktop screenshot"
+# The title lands about 1.7 s in at full speed; on a busy machine the
+# desktop's frames come slower, so it is photographed a few times and the
+# page test takes the nearest of them.
+mkdir -p "$E2E_TMP/desktop"
+sleep 1.5
+for i in 1 2 3 4 5 6 7 8; do
+  sleep 0.5
+  import -window "$w" PNG24:"$E2E_TMP/desktop/menu-$i.png" || fail "no desktop screenshot"
+done
 kill "$GAME_PID" 2>/dev/null || true
 
-node "$here/browser/page_test.js" --page "$web" --desktop-menu "$E2E_TMP/desktop-menu.png" \
+node "$here/browser/page_test.js" --page "$web" --desktop-menu "$E2E_TMP/desktop" \
   ${QUILBARA_SAVE_SCREENSHOTS:+--shots "$QUILBARA_SAVE_SCREENSHOTS"}

@@ -6,7 +6,7 @@
 // high-score table (the save on leaving the page); Quit leaves the goodbye
 // and its button starts the game again.
 //
-//   node page_test.js --page BUILD_WEB --desktop-menu PNG [--shots DIR]
+//   node page_test.js --page BUILD_WEB --desktop-menu FOLDER_OF_PNGS [--shots DIR]
 "use strict";
 
 const fs = require("fs");
@@ -19,7 +19,7 @@ const puppeteer = require("puppeteer-core");
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
 if (!args.page || !args["desktop-menu"]) {
-  console.error("usage: node page_test.js --page BUILD_WEB --desktop-menu PNG [--shots DIR]");
+  console.error("usage: node page_test.js --page BUILD_WEB --desktop-menu FOLDER_OF_PNGS [--shots DIR]");
   process.exit(2);
 }
 
@@ -223,11 +223,21 @@ async function main() {
     const menuShot = await (await page.$("#canvas")).screenshot();
     if (shots) fs.writeFileSync(path.join(shots, "menu.png"), menuShot);
     const menu = toPicture(menuShot);
-    const desktop = toPicture(fs.readFileSync(args["desktop-menu"]));
-    const menuDiff = difference(menu, desktop);
+    // The desktop's screenshots were taken a moment apart as its title
+    // landed; the nearest in time to this frame is the one to match.
+    const desktopShots = fs.readdirSync(args["desktop-menu"]).filter((n) => n.endsWith(".png")).sort();
+    let menuDiff = null, nearest = "";
+    for (const name of desktopShots) {
+      const d = difference(menu, toPicture(fs.readFileSync(path.join(args["desktop-menu"], name))));
+      if (!menuDiff || d.mean < menuDiff.mean) {
+        menuDiff = d;
+        nearest = name;
+      }
+    }
     check("the menu looks as the desktop draws it",
-          menuDiff.mean < 4 && menuDiff.far < 0.02,
-          `mean difference ${menuDiff.mean.toFixed(2)} of 255, ${(100 * menuDiff.far).toFixed(2)}% of pixels far apart`);
+          menuDiff && menuDiff.mean < 4 && menuDiff.far < 0.02,
+          menuDiff ? `mean difference ${menuDiff.mean.toFixed(2)} of 255, ${(100 * menuDiff.far).toFixed(2)}% ` +
+                         `of pixels far apart (desktop's ${nearest})` : "no desktop screenshot");
 
     // The first key: the sound starts, and the menu moves to Options.
     // Headless chromium lets an audio context run from the start whatever

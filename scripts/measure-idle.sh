@@ -198,7 +198,9 @@ for state in $states; do
   line+=", $(ratio "$new" "$bare_cpu") the bare quad"
   if [ -n "$base" ]; then
     old=$(median "$E2E_TMP/old-$state")
-    line+="; before: $(summary "$E2E_TMP/old-$state")%, now $(ratio "$new" "$old") of it"
+    line+="; before: $(summary "$E2E_TMP/old-$state")%"
+    [ -s "$E2E_TMP/old-$state.fps" ] && line+=", $(median "$E2E_TMP/old-$state.fps") frames/s"
+    line+=", now $(ratio "$new" "$old") of it"
   fi
   echo "$line"
 done

@@ -54,7 +54,10 @@ static void MakeSound(int id, const std::string &audioDir) {
   const std::string path = audioDir + "/" + info.file;
   bool ok;
   if (info.music) {
-    ok = WriteOgg(path, MakeMusic((SoundId)id), 2, 0.35f);
+    // The music's energy lies below 4 kHz, so a low VBR quality (about
+    // 88 kbit/s, cut off at 16 kHz) sounds as it did at 0.35 and keeps the
+    // browser page, where the two loops are most of the download, small.
+    ok = WriteOgg(path, MakeMusic((SoundId)id), 2, 0.15f);
   } else {
     const std::vector<float> samples = MakeEffect((SoundId)id);
     ok = info.wav ? WriteWav(path, samples, 1) : WriteOgg(path, samples, 1, 0.5f);

@@ -44,11 +44,20 @@ read -r menu_mean menu_dev < <(check_picture "$E2E_TMP/menu.png" menu)
 bright_pixels() {
   convert "$1" -colorspace Gray -threshold 70% -format '%[fx:int(mean * w * h)]' info:
 }
+# A lap that shows the menu again (the bot lost its last life) is no game
+# picture: the menu's title band is there, where a game draws only its score.
+shows_menu() {
+  local rmse
+  rmse=$({ compare -metric RMSE "$1[480x100+0+0]" "$E2E_TMP/menu.png[480x100+0+0]" null: 2>&1 || true; } |
+         sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p')
+  awk -v e="${rmse:-1}" 'BEGIN { exit !(e < 0.1) }'
+}
 e2e_key "$w" Return
 sleep 1
 xdotool keydown --window "$w" space
 start=$SECONDS
 bright=-1
+menu_laps=0
 while [ $(( SECONDS - start )) -lt "${QUILBARA_PLAY_SECONDS:-30}" ]; do
   for key in Right Up Left Down; do
     xdotool keydown --window "$w" "$key"
@@ -57,6 +66,7 @@ while [ $(( SECONDS - start )) -lt "${QUILBARA_PLAY_SECONDS:-30}" ]; do
   done
   [ $(( SECONDS - start )) -ge 8 ] || continue
   import -window "$w" "$E2E_TMP/lap.png" || fail "no game screenshot"
+  if shows_menu "$E2E_TMP/lap.png"; then menu_laps=$((menu_laps + 1)); continue; fi
   n=$(bright_pixels "$E2E_TMP/lap.png")
   if [ "$n" -gt "$bright" ]; then bright=$n; cp "$E2E_TMP/lap.png" "$E2E_TMP/game.png"; fi
 done
@@ -67,6 +77,7 @@ if [ -n "${QUILBARA_SAVE_SCREENSHOTS:-}" ]; then
   cp "$E2E_TMP/menu.png" "$QUILBARA_SAVE_SCREENSHOTS/menu.png"
   cp "$E2E_TMP/game.png" "$QUILBARA_SAVE_SCREENSHOTS/game.png"
 fi
+[ "$bright" -ge 0 ] || fail "every lap showed the menu: the game ended before its eighth second"
 read -r game_mean game_dev < <(check_picture "$E2E_TMP/game.png" game)
 
 [ "$bright" -gt 300 ] || fail "the game screenshot has only $bright bright pixels: no sprites drawn?"
@@ -81,4 +92,4 @@ status=0
 wait "$GAME_PID" || status=$?
 [ "$status" = 0 ] || fail "ended with status $status"
 
-echo "screenshots ok: menu mean $menu_mean deviation $menu_dev; game mean $game_mean deviation $game_dev, $bright bright pixels"
+echo "screenshots ok: menu mean $menu_mean deviation $menu_dev; game mean $game_mean deviation $game_dev, $bright bright pixels ($menu_laps laps after the game had ended)"

@@ -21,7 +21,7 @@ run: build
 	./$(BUILD)/quilbara
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	scripts/sanitize-tests.sh
 	scripts/fuzz-smoke.sh
 

@@ -425,17 +425,9 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
 
 void GameWindow::ResetView() { GlRendererResetView(); }
 
-void GameWindow::SetFade(float level) { windowState.fade = level; }
-
-float GameWindow::Fade() const { return windowState.fade; }
-
 void GameWindow::Terminate() {
   windowState.quitRequested = true;
   // The context stays until the window object goes, so the pictures the
   // program still frees have something to be freed from.
   if (sdlWindow.window) SDL_HideWindow(sdlWindow.window);
 }
-
-bool GameWindow::QuitRequested() const { return windowState.quitRequested; }
-
-void GameWindow::SetEventCallback(KitEventCallback callback) { windowState.callback = callback; }

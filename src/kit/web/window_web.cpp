@@ -137,12 +137,4 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
 // The canvas is always the 480 by 480 picture: nothing to set again.
 void GameWindow::ResetView() {}
 
-void GameWindow::SetFade(float level) { windowState.fade = level; }
-
-float GameWindow::Fade() const { return windowState.fade; }
-
 void GameWindow::Terminate() { windowState.quitRequested = true; }
-
-bool GameWindow::QuitRequested() const { return windowState.quitRequested; }
-
-void GameWindow::SetEventCallback(KitEventCallback callback) { windowState.callback = callback; }

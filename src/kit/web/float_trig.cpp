@@ -113,57 +113,38 @@ double ReduceLarge(uint32_t bits, int *np) {
   return x * 0x1.921FB54442D18p-62;
 }
 
+// sin(y) when `cosine` is 0, cos(y) when it is 1: cos is sin a quarter turn
+// on, so the two differ only in the polynomial's quadrant and near zero.
+float SinOrCos(float y, int cosine) {
+  double x = y;
+  const SinCosTable *p = &kTables[0];
+  int n;
+  if (Top12(y) < Top12(0x1.921FB6p-1f)) {
+    if (Top12(y) < Top12(0x1p-12f)) return cosine ? 1.0f : y;
+    return Poly(x, x * x, p, cosine);
+  }
+  if (Top12(y) < Top12(120.0f)) {
+    x = ReduceFast(x, p, &n);
+    const double s = p->sign[n & 3];
+    if (n & 2) p = &kTables[1];
+    return Poly(x * s, x * x, p, n ^ cosine);
+  }
+  if (Top12(y) < Top12(INFINITY)) {
+    const uint32_t bits = Bits(y);
+    const int sign = bits >> 31;
+    x = ReduceLarge(bits, &n);
+    const double s = p->sign[(n + sign) & 3];
+    if ((n + sign) & 2) p = &kTables[1];
+    return Poly(x * s, x * x, p, n ^ cosine);
+  }
+  return (y - y) / (y - y);
+}
+
 }  // namespace
 
-float KitSinf(float y) {
-  double x = y;
-  const SinCosTable *p = &kTables[0];
-  int n;
-  if (Top12(y) < Top12(0x1.921FB6p-1f)) {
-    if (Top12(y) < Top12(0x1p-12f)) return y;
-    return Poly(x, x * x, p, 0);
-  }
-  if (Top12(y) < Top12(120.0f)) {
-    x = ReduceFast(x, p, &n);
-    const double s = p->sign[n & 3];
-    if (n & 2) p = &kTables[1];
-    return Poly(x * s, x * x, p, n);
-  }
-  if (Top12(y) < Top12(INFINITY)) {
-    const uint32_t bits = Bits(y);
-    const int sign = bits >> 31;
-    x = ReduceLarge(bits, &n);
-    const double s = p->sign[(n + sign) & 3];
-    if ((n + sign) & 2) p = &kTables[1];
-    return Poly(x * s, x * x, p, n);
-  }
-  return (y - y) / (y - y);
-}
+float KitSinf(float y) { return SinOrCos(y, 0); }
 
-float KitCosf(float y) {
-  double x = y;
-  const SinCosTable *p = &kTables[0];
-  int n;
-  if (Top12(y) < Top12(0x1.921FB6p-1f)) {
-    if (Top12(y) < Top12(0x1p-12f)) return 1.0f;
-    return Poly(x, x * x, p, 1);
-  }
-  if (Top12(y) < Top12(120.0f)) {
-    x = ReduceFast(x, p, &n);
-    const double s = p->sign[n & 3];
-    if (n & 2) p = &kTables[1];
-    return Poly(x * s, x * x, p, n ^ 1);
-  }
-  if (Top12(y) < Top12(INFINITY)) {
-    const uint32_t bits = Bits(y);
-    const int sign = bits >> 31;
-    x = ReduceLarge(bits, &n);
-    const double s = p->sign[(n + sign) & 3];
-    if ((n + sign) & 2) p = &kTables[1];
-    return Poly(x * s, x * x, p, n ^ 1);
-  }
-  return (y - y) / (y - y);
-}
+float KitCosf(float y) { return SinOrCos(y, 1); }
 
 #ifdef __EMSCRIPTEN__
 // In place of the C library's, for every call the game makes.

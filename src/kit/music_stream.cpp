@@ -5,6 +5,7 @@
 // the two meet only through the ring's two counters.
 #include "kit/internal/music_stream.h"
 
+#include "kit/internal/music_ring.h"
 #include "kit/internal/regular_file.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
@@ -15,13 +16,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-constexpr int kOutputRate = 44100;
 constexpr int kRingFrames = 1 << 16;  // about 1.5 s
 constexpr int kPrefillFrames = 8192;  // decoded by Start itself, so the first render has music
 constexpr int kDecodeBytes = 16384;   // largest single vorbisfile read
@@ -49,11 +48,7 @@ struct MusicStream {
   std::mutex wakeMutex;  // only for the worker's nap; the render never takes it
   std::condition_variable wake;
 
-  // Producer-side rate conversion, carried across reads and across the loop
-  // join so that the end of the file runs into its start.
-  bool havePrevious;
-  int16_t previous[2];
-  uint32_t fraction;  // position after `previous`, 16.16 frames
+  MusicRate rate;  // the producer's
 
   int16_t ring[kRingFrames * 2];
   int16_t decoded[kDecodeBytes / 2];
@@ -85,17 +80,6 @@ long FileTell(void *file) { return std::ftell((FILE *)file); }
 
 enum ChunkResult { kChunkDecoded, kChunkNoRoom, kChunkEnd };
 
-// Puts one frame into the ring; false (frame dropped) when it is full, which
-// only a chained file that changes format in the middle of a read can cause.
-bool Push(MusicStream &s, uint32_t &w, uint32_t r, int16_t left, int16_t right) {
-  if (w - r >= (uint32_t)kRingFrames) return false;
-  int16_t *slot = s.ring + (w % kRingFrames) * 2;
-  slot[0] = left;
-  slot[1] = right;
-  ++w;
-  return true;
-}
-
 ChunkResult DecodeChunk(MusicStream &s) {
   uint32_t w = s.written.load(std::memory_order_relaxed);
   const uint32_t r = s.read.load(std::memory_order_acquire);
@@ -104,7 +88,7 @@ ChunkResult DecodeChunk(MusicStream &s) {
   const vorbis_info *current = ov_info(&s.vf, -1);
   if (!current || current->rate <= 0 || current->channels <= 0) return kChunkEnd;
   // Read no more input than the ring can take after conversion.
-  const int64_t inFrames = (int64_t)(room - 2) * current->rate / kOutputRate;
+  const int64_t inFrames = (int64_t)(room - 2) * current->rate / kMusicOutputRate;
   int64_t bytes = inFrames * current->channels * 2;
   if (bytes > kDecodeBytes) bytes = kDecodeBytes;
   if (inFrames < 64 || bytes < 256) return kChunkNoRoom;
@@ -132,32 +116,7 @@ ChunkResult DecodeChunk(MusicStream &s) {
   const int channels = info->channels;
   const int frames = (int)(got / 2 / channels);
   if (frames > 0) s.soundSinceStart = true;
-  const int16_t *in = s.decoded;
-  if (info->rate == kOutputRate) {
-    for (int f = 0; f < frames; ++f, in += channels)
-      Push(s, w, r, in[0], channels > 1 ? in[1] : in[0]);
-  } else {
-    const uint32_t step = (uint32_t)(((int64_t)info->rate << 16) / kOutputRate);
-    for (int f = 0; f < frames; ++f, in += channels) {
-      const int16_t now[2] = {in[0], channels > 1 ? in[1] : in[0]};
-      if (!s.havePrevious) {
-        s.previous[0] = now[0];
-        s.previous[1] = now[1];
-        s.havePrevious = true;
-        s.fraction = 0;
-        continue;
-      }
-      while (s.fraction < 65536) {
-        const int64_t t = s.fraction;
-        Push(s, w, r, (int16_t)(s.previous[0] + (((int64_t)now[0] - s.previous[0]) * t >> 16)),
-             (int16_t)(s.previous[1] + (((int64_t)now[1] - s.previous[1]) * t >> 16)));
-        s.fraction += step;
-      }
-      s.fraction -= 65536;
-      s.previous[0] = now[0];
-      s.previous[1] = now[1];
-    }
-  }
+  MusicRingPut(s.rate, s.decoded, frames, channels, info->rate, s.ring, kRingFrames, w, r);
   s.written.store(w, std::memory_order_release);
   return kChunkDecoded;
 }
@@ -240,8 +199,7 @@ void MusicStreamStart(int stream, bool loop) {
   MusicStream &s = streams[stream];
   MusicStreamStop(stream);
   s.loop = loop;
-  s.havePrevious = false;
-  s.fraction = 0;
+  MusicRateReset(s.rate);
   s.written.store(0);
   s.read.store(0);
   s.decodeDone.store(false);
@@ -275,12 +233,7 @@ int MusicStreamRead(int stream, int16_t *out, int frames) {
   MusicStream &s = streams[stream];
   const uint32_t r = s.read.load(std::memory_order_relaxed);
   const uint32_t w = s.written.load(std::memory_order_acquire);
-  int count = (int)(w - r);
-  if (count > frames) count = frames;
-  const int at = (int)(r % kRingFrames);
-  const int first = count < kRingFrames - at ? count : kRingFrames - at;
-  std::memcpy(out, s.ring + at * 2, (size_t)first * 2 * sizeof(int16_t));
-  std::memcpy(out + first * 2, s.ring, (size_t)(count - first) * 2 * sizeof(int16_t));
+  const int count = MusicRingTake(s.ring, kRingFrames, r, w, out, frames);
   s.read.store(r + (uint32_t)count, std::memory_order_release);
   return count;
 }

@@ -1,16 +1,15 @@
 // Music streams for a build without threads (the browser): stb_vorbis decodes
 // ahead on the game's own thread, a bounded amount at each flip
 // (MusicStreamsFeed), into the ring that the mixer drains. The ring and its
-// rate conversion work as the threaded streams' do (music_stream.cpp), so a
+// rate conversion are the threaded streams' own (music_ring.cpp), so a
 // looping stream joins its end to its start without a gap.
-#include <cstring>
 
+#include "kit/internal/music_ring.h"
 #include "kit/internal/music_stream.h"
 #include "kit/internal/stb_ogg.h"
 
 namespace {
 
-constexpr int kOutputRate = 44100;
 constexpr int kRingFrames = 1 << 15;  // about 0.75 s
 constexpr int kPrefillFrames = 8192;  // decoded by Start itself, so the first render has music
 // Each flip tops the ring up to this much music ahead (about 0.37 s, more
@@ -28,10 +27,7 @@ struct MusicStream {
   bool decodeDone;  // the end was reached (no loop): nothing more will come
   StbOggReader *reader;
   uint32_t written, read;  // frames ever written and read since Start; they wrap together
-  // Rate conversion carried across reads and across the loop join.
-  bool havePrevious;
-  int16_t previous[2];
-  uint32_t fraction;  // position after `previous`, 16.16 frames
+  MusicRate rate;
   int16_t ring[kRingFrames * 2];
   int16_t decoded[kDecodeFrames * 2];
 };
@@ -42,21 +38,13 @@ bool Valid(int stream) { return stream >= 0 && stream < kMusicStreamCount && str
 
 int Buffered(const MusicStream &s) { return (int)(s.written - s.read); }
 
-void Push(MusicStream &s, int16_t left, int16_t right) {
-  if (Buffered(s) >= kRingFrames) return;
-  int16_t *slot = s.ring + (s.written % kRingFrames) * 2;
-  slot[0] = left;
-  slot[1] = right;
-  ++s.written;
-}
-
 // Decodes one read of the file into the ring. Returns the file frames taken,
 // 0 when there was no room, -1 at the end (no loop) or when the file fails.
 int DecodeChunk(MusicStream &s) {
   const int rate = StbOggRate(s.reader);
   const int channels = StbOggChannels(s.reader);
   // Read no more than the ring can take after conversion.
-  int frames = (int)((int64_t)(kRingFrames - Buffered(s) - 2) * rate / kOutputRate);
+  int frames = (int)((int64_t)(kRingFrames - Buffered(s) - 2) * rate / kMusicOutputRate);
   if (frames > kDecodeFrames) frames = kDecodeFrames;
   if (frames < 64) return 0;
   const int got = StbOggRead(s.reader, s.decoded, frames);
@@ -64,31 +52,7 @@ int DecodeChunk(MusicStream &s) {
     if (!s.loop || !StbOggRewind(s.reader)) return -1;
     return 1;  // the join: on from the first sample, the converter state intact
   }
-  const int16_t *in = s.decoded;
-  if (rate == kOutputRate) {
-    for (int f = 0; f < got; ++f, in += channels) Push(s, in[0], channels > 1 ? in[1] : in[0]);
-    return got;
-  }
-  const uint32_t step = (uint32_t)(((int64_t)rate << 16) / kOutputRate);
-  for (int f = 0; f < got; ++f, in += channels) {
-    const int16_t now[2] = {in[0], channels > 1 ? in[1] : in[0]};
-    if (!s.havePrevious) {
-      s.previous[0] = now[0];
-      s.previous[1] = now[1];
-      s.havePrevious = true;
-      s.fraction = 0;
-      continue;
-    }
-    while (s.fraction < 65536) {
-      const int64_t t = s.fraction;
-      Push(s, (int16_t)(s.previous[0] + (((int64_t)now[0] - s.previous[0]) * t >> 16)),
-           (int16_t)(s.previous[1] + (((int64_t)now[1] - s.previous[1]) * t >> 16)));
-      s.fraction += step;
-    }
-    s.fraction -= 65536;
-    s.previous[0] = now[0];
-    s.previous[1] = now[1];
-  }
+  MusicRingPut(s.rate, s.decoded, got, channels, rate, s.ring, kRingFrames, s.written, s.read);
   return got;
 }
 
@@ -141,8 +105,7 @@ void MusicStreamStart(int stream, bool loop) {
   if (!Valid(stream)) return;
   MusicStream &s = streams[stream];
   s.loop = loop;
-  s.havePrevious = false;
-  s.fraction = 0;
+  MusicRateReset(s.rate);
   s.written = s.read = 0;
   s.decodeDone = !StbOggRewind(s.reader);
   s.playing = !s.decodeDone;
@@ -169,12 +132,7 @@ void MusicStreamsFeed() {
 
 int MusicStreamRead(int stream, int16_t *out, int frames) {
   MusicStream &s = streams[stream];
-  int count = Buffered(s);
-  if (count > frames) count = frames;
-  const int at = (int)(s.read % kRingFrames);
-  const int first = count < kRingFrames - at ? count : kRingFrames - at;
-  std::memcpy(out, s.ring + at * 2, (size_t)first * 2 * sizeof(int16_t));
-  std::memcpy(out + first * 2, s.ring, (size_t)(count - first) * 2 * sizeof(int16_t));
+  const int count = MusicRingTake(s.ring, kRingFrames, s.read, s.written, out, frames);
   s.read += (uint32_t)count;
   return count;
 }

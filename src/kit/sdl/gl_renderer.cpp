@@ -21,21 +21,14 @@
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/frame_repeat.h"
+#include "kit/internal/gl_batches.h"
 #include "kit/internal/hidden_pixels.h"
 #include "kit/internal/sdl_window.h"
 
 GlRendererStats glRendererStats;
 bool glRendererDrawsHidden;
 
-struct GlVertex {
-  float x, y;        // screen pixels of the 480 by 480 picture
-  float u, v;        // texture coordinates
-  float r, g, b, a;  // vertex colour
-};
-
-// Six vertices per record, whatever the list holds, plus the fade.
-static constexpr int kMaxVertices = kDrawListCapacity * 6 + 6;
-static GlVertex vertices[kMaxVertices];
+static GlVertex vertices[kGlMaxVertices];
 
 // What a texture's filtering and wrap are set to, so a batch sets them only
 // when they change, and how it is laid out. One record per live texture,
@@ -95,26 +88,6 @@ struct GlState {
   int texEnv;            // GL_TEXTURE_ENV_MODE in force
 };
 static GlState gl;
-
-// The run of vertices waiting to be drawn and what they share.
-struct Batch {
-  int first;  // index of its first vertex
-  int count;  // vertices in it
-  GLuint texture;
-  uint8_t blend;
-  uint8_t smooth;
-  uint8_t repeat;
-  uint8_t lines;  // GL_LINES, else GL_TRIANGLES
-  // Every draw in the batch looks the same with the other filtering, or
-  // with normal blending in place of none: a draw that needs the other one
-  // may still join, and the batch takes its state.
-  uint8_t anySmooth;
-  uint8_t anyBlend;
-  // Every vertex of the batch is opaque white, so the texel alone is the
-  // colour: the texture replaces rather than modulates, the same pixels for
-  // one multiply a pixel less.
-  uint8_t white;
-};
 
 bool GlRendererReady() { return gl.ready; }
 
@@ -302,12 +275,15 @@ static void SetBlend(int blend) {
   gl.blend = blend;
 }
 
-static void DrawBatch(const Batch &batch) {
+static void DrawBatch(const GlBatch &batch) {
   if (batch.count == 0) return;
-  BindTexture(batch.texture);
+  const GlDrawKey &key = batch.key;
+  BindTexture(key.texture);
   // The white texture is one texel: its sampling never matters.
-  if (batch.texture != gl.white) SetSampling(batch.texture, batch.smooth, batch.repeat);
-  SetBlend(batch.blend);
+  if (key.texture != gl.white) SetSampling(key.texture, key.smooth, key.repeat);
+  SetBlend(key.blend);
+  // A white batch's texel alone is the colour: the texture replaces rather
+  // than modulates, the same pixels for one multiply a pixel less.
   int texEnv = batch.white && !glRendererDrawsHidden ? GL_REPLACE : GL_MODULATE;
   if (gl.texEnv != texEnv) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, texEnv);
@@ -315,9 +291,9 @@ static void DrawBatch(const Batch &batch) {
   }
   // Lines are drawn anti-aliased (their coverage goes into alpha, so they
   // keep normal blending, below); GL_LINE_SMOOTH touches nothing else.
-  if (batch.lines) glEnable(GL_LINE_SMOOTH);
-  glDrawArrays(batch.lines ? GL_LINES : GL_TRIANGLES, batch.first, batch.count);
-  if (batch.lines) glDisable(GL_LINE_SMOOTH);
+  if (key.lines) glEnable(GL_LINE_SMOOTH);
+  glDrawArrays(key.lines ? GL_LINES : GL_TRIANGLES, batch.first, batch.count);
+  if (key.lines) glDisable(GL_LINE_SMOOTH);
   glRendererStats.drawCalls++;
 }
 
@@ -479,27 +455,6 @@ void GlRendererResetView() {
   glLoadIdentity();
 }
 
-static void PutVertex(GlVertex *to, float x, float y, float u, float v, const float *color) {
-  to->x = x;
-  to->y = y;
-  to->u = u;
-  to->v = v;
-  to->r = color[0];
-  to->g = color[1];
-  to->b = color[2];
-  to->a = color[3];
-}
-
-// Two triangles 1-2-3 and 1-3-4 of the quad, each corner with its texel.
-static int PutQuad(GlVertex *to, const float *dst, const float *uv, const float *color) {
-  static const int corner[6] = {0, 1, 2, 0, 2, 3};
-  for (int i = 0; i < 6; i++) {
-    int c = corner[i];
-    PutVertex(&to[i], dst[c * 2], dst[c * 2 + 1], uv[c * 2], uv[c * 2 + 1], color);
-  }
-  return 6;
-}
-
 // Whether a record is drawn without blending: its blend says so, or it is
 // normally blended at full vertex alpha over opaque texels only.
 static bool DrawnOpaque(const DrawOp &op) {
@@ -555,64 +510,41 @@ static int FindCoveredDraws(const DrawOp *ops, int count, CoveredDraw *found) {
 void GlRendererDrawOps(const DrawOp *ops, int count) {
   if (!gl.ready || count <= 0) return;
   if (count > kDrawListCapacity) count = kDrawListCapacity;
-  static const float kWhiteUv[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
   CoveredDraw covered[kMaxCoveredDraws];
   int coveredCount = FindCoveredDraws(ops, count, covered);
   int nextCovered = 0;
 
-  Batch batch{};
+  GlBatch batch{};
   int used = 0;
   for (int i = 0; i < count; i++) {
     const DrawOp &op = ops[i];
-    if (op.kind == kOpGrab) continue;  // read back by BackendGrabScreen, draws nothing
+    if (!GlDrawsSomething(op)) continue;
     bool untextured = op.kind == kOpFill || op.kind == kOpLine;
-    if (!untextured && (op.texture == 0 || op.texWidth <= 0 || op.texHeight <= 0)) continue;
 
-    GLuint texture = untextured ? gl.white : op.texture;
-    uint8_t smooth = untextured ? 0 : op.smooth;
-    uint8_t repeat = untextured ? 0 : op.repeat;
-    uint8_t lines = op.kind == kOpLine;
-    uint8_t blend = op.blend;
-    bool exact = smooth && TexelExact(op);
-    if (exact) smooth = 0;
-    bool opaque = blend == kBlendNormal && op.color[3] >= 1.0f && !lines &&
-                  (untextured || SourceOpaque(texture, op.src, repeat, SamplesOwnTexels(op)));
-    if (opaque) blend = kBlendOpaque;
+    GlDrawKey key = GlKeyOf(op, gl.white);
+    bool exact = key.smooth && TexelExact(op);
+    if (exact) key.smooth = 0;
+    bool opaque =
+        key.blend == kBlendNormal && op.color[3] >= 1.0f && !key.lines &&
+        (untextured || SourceOpaque(key.texture, op.src, key.repeat, SamplesOwnTexels(op)));
+    if (opaque) key.blend = kBlendOpaque;
     // A small draw that looks the same either way goes with the batch it
     // meets rather than split it (a sprite at its own size among turned
     // ones): a draw call costs more than its few pixels. A large one keeps
     // the cheaper state.
     bool small = DestinationArea(op) <= kFlexibleArea;
     bool anySmooth = exact && small, anyBlend = opaque && small;
-    bool fits = batch.count > 0 && batch.texture == texture && batch.repeat == repeat &&
-                batch.lines == lines && (batch.smooth == smooth || anySmooth || batch.anySmooth) &&
-                (batch.blend == blend || (anyBlend && batch.blend == kBlendNormal) ||
-                 (batch.anyBlend && blend == kBlendNormal));
-    if (!fits) {
+    if (!GlBatchJoin(&batch, key, anySmooth, anyBlend)) {
       DrawBatch(batch);
-      batch = Batch{used, 0, texture, blend, smooth, repeat, lines, anySmooth, anyBlend, 1};
-    } else {
-      if (!anySmooth) batch.smooth = smooth;
-      if (!anyBlend) batch.blend = blend;
-      batch.anySmooth = batch.anySmooth && anySmooth;
-      batch.anyBlend = batch.anyBlend && anyBlend;
+      batch = GlBatchBegin(used, key, anySmooth, anyBlend);
     }
 
-    GlVertex *at = &vertices[used];
-    int added;
-    if (lines) {
-      // Through the pixel centres, so a line at whole coordinates lights
-      // exactly the row or column it names.
-      PutVertex(&at[0], op.dst[0] + 0.5f, op.dst[1] + 0.5f, 0.5f, 0.5f, op.color);
-      PutVertex(&at[1], op.dst[2] + 0.5f, op.dst[3] + 0.5f, 0.5f, 0.5f, op.color);
-      added = 2;
-    } else if (untextured) {
-      added = PutQuad(at, op.dst, kWhiteUv, op.color);
-    } else {
+    const float *src = op.src, *dst = op.dst;
+    float partSrc[8], partDst[8];
+    bool flipped = false;
+    if (!untextured) {
       // Only the pixels that can show: the draw less its transparent
       // margins and less what later opaque draws cover.
-      const float *src = op.src, *dst = op.dst;
-      float partSrc[8], partDst[8];
       PixelRect whole;
       if (!glRendererDrawsHidden && HiddenPixelRect(op, &whole)) {
         PixelRect part = whole;
@@ -639,21 +571,12 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
           src = partSrc, dst = partDst;
         }
       }
-      float su = 1.0f / op.texWidth, sv = 1.0f / op.texHeight;
       const GlTexture *info = TextureInfo(op.texture);
-      bool flipped = info && info->flipped;
-      float uv[8];
-      for (int c = 0; c < 4; c++) {
-        uv[c * 2] = src[c * 2] * su;
-        float v = src[c * 2 + 1] * sv;
-        uv[c * 2 + 1] = flipped ? 1.0f - v : v;
-      }
-      added = PutQuad(at, dst, uv, op.color);
+      flipped = info && info->flipped;
     }
+    int added = GlPutRecord(&vertices[used], op, src, dst, flipped);
     used += added;
-    batch.count += added;
-    batch.white = batch.white && op.color[0] == 1.0f && op.color[1] == 1.0f &&
-                  op.color[2] == 1.0f && op.color[3] == 1.0f;
+    GlBatchAdd(&batch, added, op.color);
     glRendererStats.ops++;
   }
   DrawBatch(batch);
@@ -661,12 +584,7 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
 
 void GlRendererDrawFade(float opacity) {
   if (!gl.ready || opacity <= 0.0f) return;
-  DrawOp fade{};
-  fade.kind = kOpFill;
-  fade.blend = opacity >= 1.0f ? kBlendOpaque : kBlendNormal;
-  fade.color[3] = opacity > 1.0f ? 1.0f : opacity;
-  const float screen[8] = {0, 0, kPictureSize, 0, kPictureSize, kPictureSize, 0, kPictureSize};
-  for (int i = 0; i < 8; i++) fade.dst[i] = screen[i];
+  DrawOp fade = GlFadeRecord(opacity);
   GlRendererDrawOps(&fade, 1);
   glRendererStats.ops--;  // the kit's own, not one of the game's
 }

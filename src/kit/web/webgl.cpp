@@ -7,8 +7,8 @@
 //
 // What it shares with the desktop's GL 2.1 path (sdl/gl_renderer.cpp): the
 // draw list itself, the frame-repeat test (a frame that shows what the
-// canvas shows is not drawn again) and the same vertex layout, uv rules
-// (grabs stored bottom-up, lines through pixel centres) and batching keys.
+// canvas shows is not drawn again) and the turning of the list into
+// vertices and batches (internal/gl_batches.h).
 // The desktop's extra cuts for llvmpipe's pixel fill (opaque runs, margins)
 // are left out: a browser's GPU pays little for blending.
 #include <GLES2/gl2.h>
@@ -21,6 +21,7 @@
 #include "kit/internal/backend.h"
 #include "kit/internal/draw_list.h"
 #include "kit/internal/frame_repeat.h"
+#include "kit/internal/gl_batches.h"
 #include "kit/internal/web_window.h"
 #include "kit/internal/window_fit.h"
 
@@ -37,14 +38,7 @@ EM_JS(void, WebPagePicture, (const char *name, int change), {
 
 namespace {
 
-struct Vertex {
-  float x, y;        // pixels of the 480 by 480 picture
-  float u, v;        // texture coordinates
-  float r, g, b, a;  // vertex colour
-};
-
-constexpr int kMaxVertices = kDrawListCapacity * 6 + 6;
-Vertex vertices[kMaxVertices];
+GlVertex vertices[kGlMaxVertices];
 
 // What each texture's sampling is set to, and how it is laid out.
 struct Texture {
@@ -57,12 +51,6 @@ struct Texture {
 };
 constexpr int kTextureSlots = 256;
 Texture textures[kTextureSlots];
-
-struct Batch {
-  int first, count;
-  GLuint texture;
-  uint8_t blend, smooth, repeat, lines;
-};
 
 struct State {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
@@ -130,79 +118,42 @@ void SetBlend(int blend) {
   gl.blend = blend;
 }
 
-void DrawBatch(const Batch &b) {
+void DrawBatch(const GlBatch &b) {
   if (b.count == 0) return;
-  Bind(b.texture);
-  if (b.texture != gl.white) SetSampling(b.texture, b.smooth, b.repeat);
-  SetBlend(b.blend);
-  glDrawArrays(b.lines ? GL_LINES : GL_TRIANGLES, b.first, b.count);
+  Bind(b.key.texture);
+  if (b.key.texture != gl.white) SetSampling(b.key.texture, b.key.smooth, b.key.repeat);
+  SetBlend(b.key.blend);
+  glDrawArrays(b.key.lines ? GL_LINES : GL_TRIANGLES, b.first, b.count);
 }
 
-void Put(Vertex *to, float x, float y, float u, float v, const float *c) {
-  *to = Vertex{x, y, u, v, c[0], c[1], c[2], c[3]};
-}
-
-// Triangles 1-2-3 and 1-3-4 of the quad.
-int PutQuad(Vertex *to, const float *dst, const float *uv, const float *color) {
-  static const int corner[6] = {0, 1, 2, 0, 2, 3};
-  for (int i = 0; i < 6; i++) {
-    const int c = corner[i];
-    Put(&to[i], dst[c * 2], dst[c * 2 + 1], uv[c * 2], uv[c * 2 + 1], color);
-  }
-  return 6;
-}
-
+// The list in batches of one state each. The desktop's cuts for llvmpipe
+// (opaque runs, trimmed margins, nearest for texel-exact draws) are left
+// out, and so is its use of white batches: the shader always modulates.
 void DrawOps(const DrawOp *ops, int count) {
   if (!gl.context || count <= 0) return;
   if (count > kDrawListCapacity) count = kDrawListCapacity;
-  static const float kWhiteUv[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
   // The vertices first, then one upload, then the batches.
-  static Batch batches[kDrawListCapacity + 1];
+  static GlBatch batches[kDrawListCapacity + 1];
   int batchCount = 0;
-  Batch batch{};
+  GlBatch batch{};
   int used = 0;
   for (int i = 0; i < count; i++) {
     const DrawOp &op = ops[i];
-    if (op.kind == kOpGrab) continue;
-    const bool untextured = op.kind == kOpFill || op.kind == kOpLine;
-    if (!untextured && (op.texture == 0 || op.texWidth <= 0 || op.texHeight <= 0)) continue;
-    const GLuint texture = untextured ? gl.white : op.texture;
-    const uint8_t smooth = untextured ? 0 : op.smooth;
-    const uint8_t repeat = untextured ? 0 : op.repeat;
-    const uint8_t lines = op.kind == kOpLine;
-    if (batch.count == 0 || batch.texture != texture || batch.blend != op.blend ||
-        batch.smooth != smooth || batch.repeat != repeat || batch.lines != lines) {
+    if (!GlDrawsSomething(op)) continue;
+    const GlDrawKey key = GlKeyOf(op, gl.white);
+    if (!GlBatchJoin(&batch, key, false, false)) {
       if (batch.count > 0) batches[batchCount++] = batch;
-      batch = Batch{used, 0, texture, op.blend, smooth, repeat, lines};
+      batch = GlBatchBegin(used, key, false, false);
     }
-    Vertex *at = &vertices[used];
-    int added;
-    if (lines) {
-      // Through the pixel centres, so a line at whole coordinates lights the
-      // row or column it names.
-      Put(&at[0], op.dst[0] + 0.5f, op.dst[1] + 0.5f, 0.5f, 0.5f, op.color);
-      Put(&at[1], op.dst[2] + 0.5f, op.dst[3] + 0.5f, 0.5f, 0.5f, op.color);
-      added = 2;
-    } else if (untextured) {
-      added = PutQuad(at, op.dst, kWhiteUv, op.color);
-    } else {
-      const Texture *t = Find(op.texture);
-      const bool flipped = t && t->flipped;
-      const float su = 1.0f / op.texWidth, sv = 1.0f / op.texHeight;
-      float uv[8];
-      for (int c = 0; c < 4; c++) {
-        uv[c * 2] = op.src[c * 2] * su;
-        const float v = op.src[c * 2 + 1] * sv;
-        uv[c * 2 + 1] = flipped ? 1.0f - v : v;
-      }
-      added = PutQuad(at, op.dst, uv, op.color);
-    }
+    const Texture *t = Find(op.texture);
+    const bool flipped = t && t->flipped;
+    const int added = GlPutRecord(&vertices[used], op, op.src, op.dst, flipped);
     used += added;
-    batch.count += added;
+    GlBatchAdd(&batch, added, op.color);
   }
   if (batch.count > 0) batches[batchCount++] = batch;
   if (used == 0) return;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(used * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(used * sizeof(GlVertex)), vertices, GL_STREAM_DRAW);
   for (int i = 0; i < batchCount; i++) DrawBatch(batches[i]);
   gl.drawnThisFrame = true;
 }
@@ -288,9 +239,10 @@ bool WebGlStart() {
   glEnableVertexAttribArray(gl.position);
   glEnableVertexAttribArray(gl.uv);
   glEnableVertexAttribArray(gl.color);
-  glVertexAttribPointer(gl.position, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void *)0);
-  glVertexAttribPointer(gl.uv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void *)(2 * sizeof(float)));
-  glVertexAttribPointer(gl.color, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+  glVertexAttribPointer(gl.position, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), (void *)0);
+  glVertexAttribPointer(gl.uv, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex),
+                        (void *)(2 * sizeof(float)));
+  glVertexAttribPointer(gl.color, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex),
                         (void *)(4 * sizeof(float)));
 
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -337,12 +289,7 @@ void WebGlPresent(float fadeOpacity) {
   DrawOps(drawList.ops, drawList.count);
   drawList.count = 0;
   if (fadeOpacity > 0.0f) {
-    DrawOp fade{};
-    fade.kind = kOpFill;
-    fade.blend = fadeOpacity >= 1.0f ? kBlendOpaque : kBlendNormal;
-    fade.color[3] = fadeOpacity > 1.0f ? 1.0f : fadeOpacity;
-    const float screen[8] = {0, 0, kPictureSize, 0, kPictureSize, kPictureSize, 0, kPictureSize};
-    for (int i = 0; i < 8; i++) fade.dst[i] = screen[i];
+    const DrawOp fade = GlFadeRecord(fadeOpacity);
     DrawOps(&fade, 1);
   }
   gl.drawnThisFrame = false;

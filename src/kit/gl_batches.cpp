@@ -1,0 +1,92 @@
+// Turning the draw list into GL vertices and batches (internal/gl_batches.h).
+#include "kit/internal/gl_batches.h"
+
+#include "kit/internal/window_fit.h"
+
+static bool Untextured(const DrawOp &op) { return op.kind == kOpFill || op.kind == kOpLine; }
+
+bool GlDrawsSomething(const DrawOp &op) {
+  if (op.kind == kOpGrab) return false;  // read back by the grab, draws nothing
+  return Untextured(op) || (op.texture != 0 && op.texWidth > 0 && op.texHeight > 0);
+}
+
+GlDrawKey GlKeyOf(const DrawOp &op, uint32_t white) {
+  bool untextured = Untextured(op);
+  GlDrawKey key;
+  key.texture = untextured ? white : op.texture;
+  key.blend = op.blend;
+  key.smooth = untextured ? 0 : op.smooth;
+  key.repeat = untextured ? 0 : op.repeat;
+  key.lines = op.kind == kOpLine;
+  return key;
+}
+
+bool GlBatchJoin(GlBatch *batch, const GlDrawKey &key, bool anySmooth, bool anyBlend) {
+  const GlDrawKey &b = batch->key;
+  bool fits = batch->count > 0 && b.texture == key.texture && b.repeat == key.repeat &&
+              b.lines == key.lines && (b.smooth == key.smooth || anySmooth || batch->anySmooth) &&
+              (b.blend == key.blend || (anyBlend && b.blend == kBlendNormal) ||
+               (batch->anyBlend && key.blend == kBlendNormal));
+  if (!fits) return false;
+  if (!anySmooth) batch->key.smooth = key.smooth;
+  if (!anyBlend) batch->key.blend = key.blend;
+  batch->anySmooth = batch->anySmooth && anySmooth;
+  batch->anyBlend = batch->anyBlend && anyBlend;
+  return true;
+}
+
+GlBatch GlBatchBegin(int first, const GlDrawKey &key, bool anySmooth, bool anyBlend) {
+  return GlBatch{first, 0, key, uint8_t(anySmooth), uint8_t(anyBlend), 1};
+}
+
+void GlBatchAdd(GlBatch *batch, int added, const float *color) {
+  batch->count += added;
+  batch->white =
+      batch->white && color[0] == 1.0f && color[1] == 1.0f && color[2] == 1.0f && color[3] == 1.0f;
+}
+
+static void PutVertex(GlVertex *to, float x, float y, float u, float v, const float *color) {
+  *to = GlVertex{x, y, u, v, color[0], color[1], color[2], color[3]};
+}
+
+// Two triangles 1-2-3 and 1-3-4 of the quad, each corner with its texel.
+static int PutQuad(GlVertex *to, const float *dst, const float *uv, const float *color) {
+  static const int corner[6] = {0, 1, 2, 0, 2, 3};
+  for (int i = 0; i < 6; i++) {
+    int c = corner[i];
+    PutVertex(&to[i], dst[c * 2], dst[c * 2 + 1], uv[c * 2], uv[c * 2 + 1], color);
+  }
+  return 6;
+}
+
+int GlPutRecord(GlVertex *to, const DrawOp &op, const float *src, const float *dst, bool flipped) {
+  if (op.kind == kOpLine) {
+    // Through the pixel centres, so a line at whole coordinates lights
+    // exactly the row or column it names.
+    PutVertex(&to[0], dst[0] + 0.5f, dst[1] + 0.5f, 0.5f, 0.5f, op.color);
+    PutVertex(&to[1], dst[2] + 0.5f, dst[3] + 0.5f, 0.5f, 0.5f, op.color);
+    return 2;
+  }
+  if (op.kind == kOpFill) {
+    static const float kWhiteUv[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    return PutQuad(to, dst, kWhiteUv, op.color);
+  }
+  float su = 1.0f / op.texWidth, sv = 1.0f / op.texHeight;
+  float uv[8];
+  for (int c = 0; c < 4; c++) {
+    uv[c * 2] = src[c * 2] * su;
+    float v = src[c * 2 + 1] * sv;
+    uv[c * 2 + 1] = flipped ? 1.0f - v : v;
+  }
+  return PutQuad(to, dst, uv, op.color);
+}
+
+DrawOp GlFadeRecord(float opacity) {
+  DrawOp fade{};
+  fade.kind = kOpFill;
+  fade.blend = opacity >= 1.0f ? kBlendOpaque : kBlendNormal;
+  fade.color[3] = opacity > 1.0f ? 1.0f : opacity;
+  const float screen[8] = {0, 0, kPictureSize, 0, kPictureSize, kPictureSize, 0, kPictureSize};
+  for (int i = 0; i < 8; i++) fade.dst[i] = screen[i];
+  return fade;
+}

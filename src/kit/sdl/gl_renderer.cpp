@@ -3,7 +3,10 @@
 // run of records that share texture, blend, filtering, wrap and primitive is
 // one glDrawArrays over client arrays, so a frame of thousands of sprites
 // goes out in a few dozen calls. GL state is changed only when it differs
-// from what is set.
+// from what is set. The vertices and the rule for which records share a
+// batch are gl_batches.cpp's, shared with the browser's WebGL path; the cuts
+// for llvmpipe's pixel fill (opaque runs, hidden pixels, texel-exact draws
+// taken nearest, white batches replacing) are this file's own.
 //
 // At scale 1 the frame is drawn straight into the window. Larger, it is
 // drawn at 480 by 480 into an offscreen framebuffer and shown scaled with

@@ -356,14 +356,22 @@ static std::vector<float> BackdropShimmer() {
 static std::vector<float> HeroHit() {
   std::vector<float> s(Frames(0.55));
   Prng rng(0x4E11);
-  LowPass lp;
+  LowPass lp, lp2;
   lp.Set(900);
+  lp2.Set(1800);
+  // The clipped sine's corners and the crunch's noise once rang up to
+  // 20 kHz: a harsh buzz on every hit. A second pole on each keeps the
+  // growl, not the fizz.
+  LowPass soft1, soft2;
+  soft1.Set(2400);
+  soft2.Set(2400);
   double ph = 0;
   for (int i = 0; i < (int)s.size(); i++) {
     const double t = (double)i / kSampleRate;
     ph += (140 * std::exp(-t / 0.08) + 45) / kSampleRate;
-    const double body = std::tanh(2.5 * std::sin(kTau * ph)) * std::exp(-t / 0.18);
-    const double crunch = lp.Run((float)rng.Signed()) * std::exp(-t / 0.05) * 2;
+    const double clipped = std::tanh(2.5 * std::sin(kTau * ph)) * std::exp(-t / 0.18);
+    const double body = soft2.Run(soft1.Run((float)clipped));
+    const double crunch = lp2.Run(lp.Run((float)rng.Signed())) * std::exp(-t / 0.05) * 3;
     s[i] = (float)(body * 0.7 + crunch);
   }
   return s;

@@ -1,20 +1,17 @@
 // Cost of the alien part of a game frame with every alien and alien-shot slot
 // taken, on the headless kit, and the heap allocations made per frame (there
 // must be none).
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 
 #include "aliens/alien.h"
 #include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
-#include "common/count_allocations.h"
 #include "common/frame_setup.h"
+#include "common/timed_frames.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game/random.h"
-#include "kit/internal/draw_list.h"
 
 // 500 arrived aliens, every kind in turn, spread over the field with the
 // spawn's own set-up; 500 shots flying from them toward the ship.
@@ -39,29 +36,11 @@ static void BM_AlienFrameFullPools(benchmark::State &state) {
   BenchOpenKit();
   BenchLoadGamePictures();
   FillField();
-  long allocated = 0;
-  int drawn = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    BenchRestoreField();
-    drawList.count = 0;
-    const long before = benchAllocations.load();
-    state.ResumeTiming();
-    benchCountingAllocations = true;
-
+  BenchTimeRestoredStep(state, [] {
     AlienPass(spritesPicture);
     AlienShotsUpdate(spritesPicture);
     SpawnDirectorStep();
-
-    benchCountingAllocations = false;
-    state.PauseTiming();
-    allocated += benchAllocations.load() - before;
-    drawn = drawList.count;
-    state.ResumeTiming();
-  }
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
-  state.counters["draw_ops"] = drawn;
+  });
 }
 BENCHMARK(BM_AlienFrameFullPools)->Unit(benchmark::kMicrosecond);
 

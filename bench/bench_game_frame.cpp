@@ -4,12 +4,9 @@
 // the pickup, the HUD, the score and the wave banner, up to the flip. Also
 // the draw ops the frame records and the heap allocations it makes (there
 // must be none).
-#include <benchmark/benchmark.h>
-
-#include "common/count_allocations.h"
 #include "common/frame_setup.h"
+#include "common/timed_frames.h"
 #include "game/game_state.h"
-#include "kit/internal/draw_list.h"
 
 static void GameFrame(benchmark::State &state, float hitFlash) {
   BenchOpenKit();
@@ -17,27 +14,7 @@ static void GameFrame(benchmark::State &state, float hitFlash) {
   BenchFillShipField();
   GameState.hitFlash = hitFlash;
   BenchSaveField();
-  long allocated = 0;
-  int drawn = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    BenchRestoreField();
-    drawList.count = 0;
-    const long before = benchAllocations.load();
-    state.ResumeTiming();
-    benchCountingAllocations = true;
-
-    BenchGameFrame();
-
-    benchCountingAllocations = false;
-    state.PauseTiming();
-    allocated += benchAllocations.load() - before;
-    drawn = drawList.count;
-    state.ResumeTiming();
-  }
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
-  state.counters["draw_ops"] = drawn;
+  BenchTimeRestoredStep(state, [] { BenchGameFrame(); });
 }
 
 static void BM_GameFrame(benchmark::State &state) { GameFrame(state, 0.0f); }

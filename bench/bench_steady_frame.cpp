@@ -5,36 +5,15 @@
 //
 // Counters: the live objects of the frame, draw_ops, and allocs_per_frame
 // (operator new calls inside the frame; must be 0).
-#include <benchmark/benchmark.h>
-
-#include "common/count_allocations.h"
 #include "common/frame_setup.h"
-#include "kit/graphics.h"
-#include "kit/internal/draw_list.h"
-#include "shell/entry.h"
+#include "common/timed_frames.h"
 
 static void BM_SteadyWave5Frame(benchmark::State &state) {
   BenchOpenKit();
   BenchLoadGamePictures();
   BenchFillSteadyField();
   BenchLiveCounts live = BenchCountLive();
-  long frames = 0;
-  int ops = 0;
-  benchAllocations = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    BenchRestoreField();
-    state.ResumeTiming();
-    benchCountingAllocations = true;
-    BenchGameFrame();
-    ops = drawList.count;
-    gameWindow->FlipFrame(true, true);
-    benchCountingAllocations = false;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(benchAllocations.load()) / double(frames ? frames : 1));
-  state.counters["draw_ops"] = ops;
+  BenchTimeFlippedFrames(state, false);
   state.counters["aliens"] = live.aliens;
   state.counters["alien_shots"] = live.alienShots;
   state.counters["hero_shots"] = live.heroShots;

@@ -10,37 +10,15 @@
 // calls the SDL backend would issue for that list: a new batch whenever the
 // texture, blending, filtering, wrap or line/quad kind changes); aliens_after
 // and hero_shots_after show what the frame left of the full pools.
-#include <benchmark/benchmark.h>
-
-#include "common/count_allocations.h"
 #include "common/frame_setup.h"
-#include "kit/graphics.h"
-#include "kit/internal/draw_list.h"
-#include "shell/entry.h"
+#include "common/timed_frames.h"
 
 static void BM_WorstFrame(benchmark::State &state) {
   BenchOpenKit();
   BenchLoadGamePictures();
   BenchFillWorstField(kBenchFieldAsSpawned);
-  long frames = 0;
-  int ops = 0, batches = 0;
-  benchAllocations = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    BenchRestoreField();
-    state.ResumeTiming();
-    benchCountingAllocations = true;
-    BenchGameFrame();
-    ops = drawList.count;
-    batches = BenchDrawListRuns(false);
-    gameWindow->FlipFrame(true, true);
-    benchCountingAllocations = false;
-    ++frames;
-  }
+  const int batches = BenchTimeFlippedFrames(state, true);
   const BenchLiveCounts left = BenchCountLive();
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(benchAllocations.load()) / double(frames ? frames : 1));
-  state.counters["draw_ops"] = ops;
   state.counters["gl_batches"] = batches;
   // The frame stayed full: no alien lost, every hero shot spent on them.
   state.counters["aliens_after"] = left.aliens;

@@ -1,6 +1,8 @@
 // Input:: over the shared state, and the message queue.
 #include "kit/internal/backend.h"
 #include "kit/internal/input_state.h"
+#include "kit/internal/pad_map.h"
+#include "kit/internal/window_state.h"
 
 InputState inputState;
 
@@ -23,6 +25,63 @@ bool EventQueuePop(KitEvent *event) {
 }
 
 void EventQueueClear() { eventHead = eventCount = 0; }
+
+// The mouse moved since the last motion message went out.
+static bool motionWaiting;
+// Kit keys held on the keyboard alone; inputState.keys adds the pads.
+static bool keyboardKeys[kKeyCount];
+// Keys pressed since the last pump, and those of them already released
+// again, whose release lands at the next pump.
+static bool pressedSincePump[kKeyCount];
+static bool releaseWaiting[kKeyCount];
+
+void KeyboardKeyDown(int key) {
+  if (key == kKeyNone) return;
+  keyboardKeys[key] = true;
+  pressedSincePump[key] = true;
+  releaseWaiting[key] = false;
+}
+
+void KeyboardKeyUp(int key) {
+  if (key == kKeyNone) return;
+  if (pressedSincePump[key])
+    releaseWaiting[key] = true;
+  else
+    keyboardKeys[key] = false;
+}
+
+void KeyboardPumpStart() {
+  for (int key = 0; key < kKeyCount; key++) {
+    if (releaseWaiting[key]) keyboardKeys[key] = false;
+    releaseWaiting[key] = pressedSincePump[key] = false;
+  }
+}
+
+void KeyboardReleaseAll() {
+  for (int key = 0; key < kKeyCount; key++) keyboardKeys[key] = false;
+}
+
+void ComposeInputKeys() { ComposeHeldKeys(keyboardKeys, inputState.keys); }
+
+void MotionMessageWaiting() { motionWaiting = true; }
+
+void InputDispatchMessage() {
+  KitEvent event;
+  if (!EventQueuePop(&event)) {
+    if (!motionWaiting) return;
+    motionWaiting = false;
+    event = KitEvent{kKitEventOther, kKeyNone};
+  }
+  if (windowState.callback) windowState.callback(event);
+}
+
+void InputStateReset() {
+  inputState = InputState{};
+  for (int key = 0; key < kKeyCount; key++)
+    keyboardKeys[key] = releaseWaiting[key] = pressedSincePump[key] = false;
+  EventQueueClear();
+  motionWaiting = false;
+}
 
 namespace Input {
 bool IsKeyDown(int key) { return key >= 0 && key < kKeyCount && inputState.keys[key]; }

@@ -1,5 +1,5 @@
 // Key, mouse and message state shared by the platform-free kit and its
-// backend. The backend writes it; Input:: and GameWindow read it.
+// backends. The backend writes it; Input:: and GameWindow read it.
 // Kit-internal.
 #pragma once
 
@@ -22,3 +22,25 @@ constexpr int kEventQueueCapacity = 256;
 void EventQueuePush(const KitEvent &event);  // drops the message when full
 bool EventQueuePop(KitEvent *event);
 void EventQueueClear();
+
+// The keyboard's side of inputState.keys, fed by the desktop's and the
+// page's key events. Keys pressed since the last pump that are released
+// again before the next one stay held until it: a tap shorter than a frame
+// still reads as held for one frame, so the game's polling sees it.
+void KeyboardKeyDown(int key);  // kKeyNone is passed over
+void KeyboardKeyUp(int key);
+// At the start of each pump: the releases held back by a tap land.
+void KeyboardPumpStart();
+// Every keyboard key let go at once (a page in the back hears no key-ups).
+void KeyboardReleaseAll();
+// inputState.keys from the keyboard's held keys and the pads'.
+void ComposeInputKeys();
+
+// The mouse moved: one coalesced message waits behind the queue.
+void MotionMessageWaiting();
+// Hands the oldest queued message to the event callback; with none queued,
+// the motion message if the mouse moved since the last one went out.
+void InputDispatchMessage();
+// inputState, the keyboard's keys, the queue and the motion message as at
+// start. The backend forgets its own extras (pads, the second Enter).
+void InputStateReset();

@@ -46,9 +46,6 @@ void SdlWindowChoosePacing();
 void SdlPumpEvents();
 // One event into inputState and the message queue.
 void SdlHandleEvent(const SDL_Event &event);
-// Hands at most one message to windowState.callback: the oldest queued one,
-// else the coalesced mouse motion if the mouse moved.
-void SdlDispatchMessage();
 // Forgets held keys (the keyboard's and the controllers'), the queue and
 // pending motion (a new window).
 void SdlInputReset();

@@ -23,7 +23,6 @@ bool WebWindowInFront();
 // input_web.cpp
 void WebInputStart();  // registers the page's event callbacks
 void WebInputPump();   // once a flip: pads, releases of short taps
-void WebDispatchMessage();
 void WebInputReset();
 
 // webgl.cpp

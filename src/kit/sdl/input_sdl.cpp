@@ -20,15 +20,6 @@
 #include "kit/internal/sdl_window.h"
 #include "kit/internal/window_state.h"
 
-// The mouse moved since the last motion message went out.
-static bool motionWaiting;
-// Kit keys held on the keyboard alone; inputState.keys adds the pads.
-static bool keyboardKeys[kKeyCount];
-// Keys pressed since the last pump, and those of them already released
-// again: a tap shorter than a frame still reads as held for one frame, so
-// the game's polling sees it; the release lands at the next pump.
-static bool pressedSincePump[kKeyCount];
-static bool releaseWaiting[kKeyCount];
 // The Enter whose press toggled fullscreen with Alt: its repeats and its
 // release are the kit's too.
 static bool enterIsKits;
@@ -260,30 +251,20 @@ void SdlHandleEvent(const SDL_Event &e) {
     case SDL_KEYDOWN: {
       if (KitOwnKey(e.key)) break;
       int key = KitKeyOf(e.key.keysym);
-      if (key != kKeyNone) {
-        keyboardKeys[key] = true;
-        pressedSincePump[key] = true;
-        releaseWaiting[key] = false;
-      }
+      KeyboardKeyDown(key);
       EventQueuePush(KitEvent{kKitEventKeyDown, key});
       break;
     }
     case SDL_KEYUP: {
       if (KitOwnKey(e.key)) break;
       int key = KitKeyOf(e.key.keysym);
-      if (key != kKeyNone && !OtherKeyHolds(key, e.key.keysym.scancode)) {
-        if (pressedSincePump[key]) {
-          releaseWaiting[key] = true;
-        } else {
-          keyboardKeys[key] = false;
-        }
-      }
+      if (key != kKeyNone && !OtherKeyHolds(key, e.key.keysym.scancode)) KeyboardKeyUp(key);
       EventQueuePush(KitEvent{kKitEventOther, key});
       break;
     }
     case SDL_MOUSEMOTION:
       SetMouse(e.motion.x, e.motion.y);
-      motionWaiting = true;
+      MotionMessageWaiting();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -317,7 +298,7 @@ void SdlHandleEvent(const SDL_Event &e) {
     default:
       return;
   }
-  ComposeHeldKeys(keyboardKeys, inputState.keys);
+  ComposeInputKeys();
 }
 
 void SdlPumpEvents() {
@@ -325,11 +306,8 @@ void SdlPumpEvents() {
   // Peeked rather than polled: SDL_PollEvent stops at a marker that an
   // earlier SDL_WaitEventTimeout leaves behind, which would hold this
   // frame's events back until the next flip.
-  for (int key = 0; key < kKeyCount; key++) {
-    if (releaseWaiting[key]) keyboardKeys[key] = false;
-    releaseWaiting[key] = pressedSincePump[key] = false;
-  }
-  ComposeHeldKeys(keyboardKeys, inputState.keys);
+  KeyboardPumpStart();
+  ComposeInputKeys();
   SDL_PumpEvents();
   static SDL_Event batch[64];
   int count;
@@ -338,25 +316,10 @@ void SdlPumpEvents() {
   }
 }
 
-void SdlDispatchMessage() {
-  KitEvent event;
-  if (!EventQueuePop(&event)) {
-    if (!motionWaiting) return;
-    motionWaiting = false;
-    event = KitEvent{kKitEventOther, kKeyNone};
-  }
-  if (windowState.callback) windowState.callback(event);
-}
-
 void SdlInputReset() {
-  inputState = InputState{};
-  for (int key = 0; key < kKeyCount; key++) {
-    keyboardKeys[key] = releaseWaiting[key] = pressedSincePump[key] = false;
-  }
+  InputStateReset();
   enterIsKits = false;
   PadsForget();
-  EventQueueClear();
-  motionWaiting = false;
 }
 
 void SdlInputShutdown() {

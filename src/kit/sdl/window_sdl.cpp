@@ -403,7 +403,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   SdlPumpEvents();
   PadFrame();
   SdlAudioService(SDL_GetTicks());
-  SdlDispatchMessage();
+  InputDispatchMessage();
 
   int64_t release = FlipReleaseAt(lastFlip, NowNanos());
   if (kept && release < lastFlip + KeptFrameNanos()) release = lastFlip + KeptFrameNanos();

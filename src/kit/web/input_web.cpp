@@ -21,10 +21,6 @@
 
 namespace {
 
-bool motionWaiting;  // the mouse moved since the last motion message
-bool keyboardKeys[kKeyCount];
-bool pressedSincePump[kKeyCount];
-bool releaseWaiting[kKeyCount];
 bool cursorVisible = true;
 bool started;  // the callbacks are registered (once for the page's life)
 
@@ -85,8 +81,6 @@ struct WebPad {
 };
 WebPad pads[kWebPads];
 
-void Compose() { ComposeHeldKeys(keyboardKeys, inputState.keys); }
-
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent *e, void *) {
   if (std::strcmp(e->code, "F11") == 0) return EM_FALSE;  // the page's
   const int key = KitKeyOf(*e);
@@ -94,23 +88,14 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent *e, void *) {
   if (std::strcmp(e->code, "Enter") == 0) enterDown[0] = down;
   if (std::strcmp(e->code, "NumpadEnter") == 0) enterDown[1] = down;
   if (down) {
-    if (key != kKeyNone) {
-      keyboardKeys[key] = true;
-      pressedSincePump[key] = true;
-      releaseWaiting[key] = false;
-    }
+    KeyboardKeyDown(key);
     EventQueuePush(KitEvent{kKitEventKeyDown, key});
   } else {
     const bool otherEnter = key == kKeyEnter && (enterDown[0] || enterDown[1]);
-    if (key != kKeyNone && !otherEnter) {
-      if (pressedSincePump[key])
-        releaseWaiting[key] = true;
-      else
-        keyboardKeys[key] = false;
-    }
+    if (!otherEnter) KeyboardKeyUp(key);
     EventQueuePush(KitEvent{kKitEventOther, key});
   }
-  Compose();
+  ComposeInputKeys();
   // The game's keys do not scroll the page or reach the browser; the rest
   // (reload, the browser's own shortcuts) do.
   return key != kKeyNone;
@@ -132,7 +117,7 @@ void SetMouse(long x, long y) {
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent *e, void *) {
   SetMouse(e->targetX, e->targetY);
   if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-    motionWaiting = true;
+    MotionMessageWaiting();
     return EM_FALSE;
   }
   if (e->button == 0) inputState.mouseDown = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
@@ -162,10 +147,10 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent *, void *) {
   webWindow.focused = type == EMSCRIPTEN_EVENT_FOCUS;
   // A page in the back hears no key-ups: what was held is let go now.
   if (!webWindow.focused) {
-    for (int key = 0; key < kKeyCount; key++) keyboardKeys[key] = false;
+    KeyboardReleaseAll();
     enterDown[0] = enterDown[1] = false;
     PadsForget();
-    Compose();
+    ComposeInputKeys();
   }
   EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
   return EM_FALSE;
@@ -237,32 +222,15 @@ void WebInputStart() {
 }
 
 void WebInputPump() {
-  for (int key = 0; key < kKeyCount; key++) {
-    if (releaseWaiting[key]) keyboardKeys[key] = false;
-    releaseWaiting[key] = pressedSincePump[key] = false;
-  }
+  KeyboardPumpStart();
   SamplePads();
-  Compose();
-}
-
-void WebDispatchMessage() {
-  KitEvent event;
-  if (!EventQueuePop(&event)) {
-    if (!motionWaiting) return;
-    motionWaiting = false;
-    event = KitEvent{kKitEventOther, kKeyNone};
-  }
-  if (windowState.callback) windowState.callback(event);
+  ComposeInputKeys();
 }
 
 void WebInputReset() {
-  inputState = InputState{};
-  for (int key = 0; key < kKeyCount; key++)
-    keyboardKeys[key] = releaseWaiting[key] = pressedSincePump[key] = false;
+  InputStateReset();
   enterDown[0] = enterDown[1] = false;
   PadsForget();
-  EventQueueClear();
-  motionWaiting = false;
 }
 
 // clang-format off

@@ -112,7 +112,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   WebInputPump();
   PadFrame();
   WebAudioFrame();
-  WebDispatchMessage();
+  InputDispatchMessage();
 
   // Yield to the page up to the mark; a frame that ran late starts the
   // marks afresh rather than hurry the next ones.

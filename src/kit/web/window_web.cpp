@@ -14,6 +14,7 @@
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/draw_list.h"
+#include "kit/internal/input_state.h"
 #include "kit/internal/pad_map.h"
 #include "kit/internal/web_window.h"
 #include "kit/internal/window_state.h"

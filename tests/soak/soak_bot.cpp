@@ -203,6 +203,12 @@ struct Hasher {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&value);
     for (size_t i = 0; i < sizeof value; i++) h = (h ^ bytes[i]) * 1099511628211ull;
   }
+  // Each in turn, as one Add apiece.
+  template <typename T, typename... More>
+  void Add(const T &value, const More &...more) {
+    Add(value);
+    (Add(more), ...);
+  }
 };
 
 // Field by field, live slots only: padding and the leftovers in free slots
@@ -237,78 +243,38 @@ uint64_t StateHash() {
   for (int i = 0; i < kAlienPoolSize; i++) {
     const Alien &a = AlienPool[i];
     if (a.active != 1) continue;
-    h.Add(i);
-    h.Add(a.kind);
-    h.Add(a.arrivalProgress);
-    h.Add(a.x);
-    h.Add(a.y);
-    h.Add(a.vx);
-    h.Add(a.vy);
-    h.Add(a.angle);
-    h.Add(a.energy);
-    h.Add(a.timer);
-    h.Add(a.alpha);
-    h.Add(a.targetX);
-    h.Add(a.targetY);
-    h.Add(a.curveEnd.x);
-    h.Add(a.curveEnd.y);
+    h.Add(i, a.kind, a.arrivalProgress, a.x, a.y, a.vx, a.vy, a.angle, a.energy, a.timer, a.alpha,
+          a.targetX, a.targetY, a.curveEnd.x, a.curveEnd.y);
   }
   for (int i = 0; i < kAlienShotPoolSize; i++) {
     const AlienShot &s = AlienShotPool[i];
     if (s.active != 1) continue;
-    h.Add(i);
-    h.Add(s.x);
-    h.Add(s.y);
-    h.Add(s.vx);
-    h.Add(s.vy);
-    h.Add(s.look);
+    h.Add(i, s.x, s.y, s.vx, s.vy, s.look);
   }
   for (int i = 0; i < kHeroShotPoolSize; i++) {
     const HeroShot &s = HeroShotPool[i];
     if (s.active != 1) continue;
-    h.Add(i);
-    h.Add(s.x);
-    h.Add(s.y);
-    h.Add(s.vx);
-    h.Add(s.vy);
-    h.Add(s.rotation);
+    h.Add(i, s.x, s.y, s.vx, s.vy, s.rotation);
   }
   for (int i = 0; i < kBonusPoolSize; i++) {
     const Bonus &b = BonusPool[i];
     if (b.active != 1) continue;
-    h.Add(i);
-    h.Add(b.x);
-    h.Add(b.y);
-    h.Add(b.kind);
-    h.Add(b.pulse);
-    h.Add(b.flash);
+    h.Add(i, b.x, b.y, b.kind, b.pulse, b.flash);
   }
   for (int i = 0; i < kParticlePoolSize; i++) {
     const Particle &p = ParticlePool[i];
     if (!(p.life > 0)) continue;
-    h.Add(i);
-    h.Add(p.x);
-    h.Add(p.y);
-    h.Add(p.vx);
-    h.Add(p.vy);
-    h.Add(p.life);
+    h.Add(i, p.x, p.y, p.vx, p.vy, p.life);
   }
   for (int i = 0; i < kScorePopupPoolSize; i++) {
     const ScorePopup &p = ScorePopupPool[i];
     if (!(p.life > 0)) continue;
-    h.Add(i);
-    h.Add(p.x);
-    h.Add(p.y);
-    h.Add(p.life);
-    h.Add(p.value);
+    h.Add(i, p.x, p.y, p.life, p.value);
   }
   for (int i = 0; i < kHeroTrailSize; i++) {
     const TrailPuff &p = HeroTrail[i];
     if (!(p.life > 0)) continue;
-    h.Add(i);
-    h.Add(p.x);
-    h.Add(p.y);
-    h.Add(p.life);
+    h.Add(i, p.x, p.y, p.life);
   }
   h.Add(fireCooldown);
   h.Add(lifeBonusValue);

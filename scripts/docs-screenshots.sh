@@ -50,11 +50,7 @@ xdotool keydown --window "$w" space
 start=$SECONDS
 best=-1
 while [ $((SECONDS - start)) -lt "${QUILBARA_PLAY_SECONDS:-22}" ]; do
-  for key in Right Up Left Down; do
-    xdotool keydown --window "$w" "$key"
-    sleep 0.6
-    xdotool keyup --window "$w" "$key"
-  done
+  e2e_weave_lap "$w"
   [ $((SECONDS - start)) -ge 12 ] || continue
   import -window "$w" "$E2E_TMP/lap.png"
   n=$(bright_pixels "$E2E_TMP/lap.png")

@@ -26,11 +26,7 @@ sleep 1
 xdotool keydown --window "$w" space
 start=$SECONDS
 while [ $(( SECONDS - start )) -lt "$seconds" ]; do
-  for key in Right Up Left Down; do
-    xdotool keydown --window "$w" "$key"
-    sleep 0.6
-    xdotool keyup --window "$w" "$key"
-  done
+  e2e_weave_lap "$w"
 done
 xdotool keyup --window "$w" space
 e2e_key "$w" Escape

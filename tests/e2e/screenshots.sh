@@ -59,11 +59,7 @@ start=$SECONDS
 bright=-1
 menu_laps=0
 while [ $(( SECONDS - start )) -lt "${QUILBARA_PLAY_SECONDS:-30}" ]; do
-  for key in Right Up Left Down; do
-    xdotool keydown --window "$w" "$key"
-    sleep 0.6
-    xdotool keyup --window "$w" "$key"
-  done
+  e2e_weave_lap "$w"
   [ $(( SECONDS - start )) -ge 8 ] || continue
   import -window "$w" "$E2E_TMP/lap.png" || fail "no game screenshot"
   if shows_menu "$E2E_TMP/lap.png"; then menu_laps=$((menu_laps + 1)); continue; fi

@@ -76,6 +76,17 @@ e2e_wait_exit() {
   return 1
 }
 
+# e2e_weave_lap WINDOW: the ship flies one square lap, 0.6 s a side (keys
+# held meanwhile, fire say, stay held): how the scripts play a game.
+e2e_weave_lap() {
+  local w=$1 key
+  for key in Right Up Left Down; do
+    xdotool keydown --window "$w" "$key"
+    sleep 0.6
+    xdotool keyup --window "$w" "$key"
+  done
+}
+
 e2e_key() {  # e2e_key WINDOW KEY...: one key at a time, with a pause between
   local w=$1; shift
   local k

@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "kit/internal/mixer.h"
 
 static SDL_AudioDeviceID audioDevice;  // 0 while closed or when there is none
@@ -68,8 +70,16 @@ static void LoseDevice(uint32_t nowMillis) {
   nextRetry = nowMillis + retryWait;
 }
 
+// A program that ends with the window still open (exit() from a test, or a
+// return from main without the window's destruction) would otherwise leave
+// SDL's audio thread mixing while the mixer's clip table is destroyed.
+// Registered after that table was built, this runs before it goes.
+static void CloseAtExit() { SdlAudioClose(); }
+
 void SdlAudioOpen() {
   if (audioStarted) return;
+  static bool closeAtExitRegistered = false;
+  if (!closeAtExitRegistered) closeAtExitRegistered = std::atexit(CloseAtExit) == 0;
   audioStarted = true;
   // Whatever happens to the device, the mix goes on.
   MixerSetOutputAvailable(true);

@@ -119,4 +119,27 @@ TEST_F(AudioDevice, StartingWithoutADeviceOpensTheFirstThatAppears) {
   MixerClipDestroy(tone);
 }
 
+// Runs at exit after every exit handler registered later than itself, and
+// before the static records of the kit built earlier are destroyed: the
+// device must be closed by then, or SDL's audio thread would go on mixing
+// samples that the mixer's table is about to free.
+void ExitUnlessDeviceClosed() { std::_Exit(SdlAudioDevice() == 0 ? 0 : 3); }
+
+// A program that ends with the window and a sound still open: a fresh
+// process (the threadsafe style re-runs the test program) registers the
+// check before the kit opens its device.
+TEST(AudioDeviceAtExit, IsClosedBeforeTheKitsRecordsAreDestroyed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit(ExitUnlessDeviceClosed);
+        if (!OpenSdlTestWindow() || !SdlAudioDevice()) std::_Exit(2);
+        const int tone = PlayTone(5000);
+        MixerSamplePlay(tone, 100, 100);
+        SDL_Delay(50);  // the audio thread is mixing it
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -89,28 +89,16 @@ quit() {
   wait "$pid" 2>/dev/null || true
 }
 
-find_window() {  # find_window TITLE
-  local i id
-  for i in $(seq 300); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  echo "no window titled $1 appeared" >&2
-  cat "$E2E_TMP/run.log" >&2
-  return 1
-}
-
 # measure WHAT PROGRAM STATE [VAR=VALUE...]: one figure, appended to the
 # file $E2E_TMP/WHAT; for the menu also the peak memory, to WHAT.mem.
 measure() {
   local what=$1 program=$2 state=$3 w; shift 3
   start "$program" "$E2E_TMP/home-$what" "$@"
   if [ "$program" = "$bare" ]; then
-    w=$(find_window bare-quad)
+    w=$(e2e_find_window bare-quad "$E2E_TMP/run.log")
     sleep 2
   else
-    w=$(find_window Quilbara)
+    w=$(e2e_find_window Quilbara "$E2E_TMP/run.log")
     xdotool windowfocus "$w" 2>/dev/null || true
     sleep 2
     case $state in

@@ -44,17 +44,19 @@ e2e_start_game() {
   GAME_PID=$!
 }
 
-# Waits for the game's window and prints its id.
+# e2e_find_window [TITLE [LOG]]: waits for the window titled TITLE (the
+# game's, Quilbara, by default) and prints its id; on failure shows LOG (the
+# game's log by default).
 e2e_find_window() {
-  local i id
+  local title=${1:-Quilbara} log=${2:-$E2E_TMP/game.log} i id
   # Up to 30 s: a loaded machine (tests running side by side) starts slowly.
   for i in $(seq 300); do
-    id=$(xdotool search --name '^Quilbara$' 2>/dev/null | head -1)
+    id=$(xdotool search --name "^$title\$" 2>/dev/null | head -1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
-  echo "no window titled Quilbara appeared" >&2
-  cat "$E2E_TMP/game.log" >&2
+  echo "no window titled $title appeared" >&2
+  cat "$log" >&2
   return 1
 }
 

@@ -9,6 +9,7 @@
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
 #include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/atlas.h"
@@ -27,7 +28,6 @@
 #include "kit/system.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
-#include "shell/sound_bank.h"
 #include "shell/title_ripple.h"
 
 // The field as BenchFillWorstField or BenchFillSteadyField left it, put back

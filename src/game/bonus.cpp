@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "effects/popups.h"
 #include "effects/shot_hits.h"
 #include "game/atlas.h"
@@ -14,7 +15,6 @@
 #include "game/hero_shots.h"
 #include "game/random.h"
 #include "kit/graphics.h"
-#include "shell/sound_bank.h"
 
 // Emptied at the start of each game (BonusAndPopupReset).
 Bonus BonusPool[kBonusPoolSize];

@@ -9,6 +9,7 @@
 #include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
+#include "base/sound_bank.h"
 #include "effects/popups.h"
 #include "game/atlas.h"
 #include "game/backdrop.h"
@@ -24,7 +25,6 @@
 #include "kit/system.h"
 #include "shell/entry.h"
 #include "shell/profile.h"
-#include "shell/sound_bank.h"
 
 KGraphic *spritesPicture = nullptr;
 KGraphic *backdropPictures[2] = {nullptr, nullptr};

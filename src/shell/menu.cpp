@@ -3,6 +3,8 @@
 #include "shell/menu.h"
 
 #include "base/run_state.h"
+#include "base/sound_bank.h"
+#include "base/sound_list.h"
 #include "game/atlas.h"
 #include "game/game.h"
 #include "game/random.h"
@@ -14,7 +16,6 @@
 #include "shell/highscore_panel.h"
 #include "shell/options_panel.h"
 #include "shell/profile.h"
-#include "shell/sound_bank.h"
 
 KGraphic *menuPicture = nullptr;
 
@@ -37,7 +38,7 @@ static void DestroyMenuPicture() {
 // The title slides in again with its sound; the chime is kept quiet.
 static void StartTitle() {
   gameWindow->SetEventCallback(MenuEventCallback);
-  soundBank.titleChime->SetVolume(50);
+  soundBank.titleChime->SetVolume(kSoundFiles[kSoundChime].volume);
   soundBank.titleSlide->Play();
 }
 
@@ -125,7 +126,7 @@ void MenuLoop() {
         // next landing.
         if (soundBank.music) delete soundBank.music;
         soundBank.music = new SoundClip();
-        soundBank.music->LoadStream(SystemTools::MakeFilePath("data\\audio\\menu.ogg"));
+        soundBank.music->LoadStream(SystemTools::MakeFilePath(SoundPath(kSoundMenuMusic)));
 
         ConfirmLatch = false;
         fadeStep = 0.0f;

@@ -3,13 +3,13 @@
 #include "shell/options_panel.h"
 
 #include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "game/atlas.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "shell/menu.h"
 #include "shell/profile.h"
-#include "shell/sound_bank.h"
 
 // The labels are stored on end in the picture and turned to lie across the
 // panel.

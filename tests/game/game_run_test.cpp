@@ -10,6 +10,7 @@
 #include "aliens/alien.h"
 #include "aliens/alien_shots.h"
 #include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "game/atlas.h"
 #include "game/game.h"
 #include "game/game_state.h"
@@ -22,7 +23,6 @@
 #include "kit/sound.h"
 #include "shell/entry.h"
 #include "shell/profile.h"
-#include "shell/sound_bank.h"
 #include "support/test_support.h"
 #include "support/trace_query.h"
 

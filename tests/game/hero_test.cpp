@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "game/game_state.h"
 #include "game/hero.h"
 #include "game/hero_shots.h"
@@ -11,7 +12,6 @@
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
-#include "shell/sound_bank.h"
 
 using HeroTest = GameTest;
 

@@ -73,10 +73,10 @@ file(GLOB KIT_HEADLESS_SOURCES CONFIGURE_DEPENDS src/kit/headless/*.cpp)
 quilbara_kit_backend(kit_headless "${KIT_HEADLESS_SOURCES}")
 
 # --- the game ----------------------------------------------------------------
-# Every source of the four game subsystems but the entry point, which each
+# Every source of the game's folders but the entry point, which each
 # program brings itself (src/shell/main.cpp, web/main.cpp, tools/replay).
 file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
-  src/shell/*.cpp src/game/*.cpp src/aliens/*.cpp src/effects/*.cpp)
+  src/base/*.cpp src/shell/*.cpp src/game/*.cpp src/aliens/*.cpp src/effects/*.cpp)
 list(REMOVE_ITEM CORE_SOURCES ${PROJECT_SOURCE_DIR}/src/shell/main.cpp)
 add_library(quilbara_core STATIC ${CORE_SOURCES})
 target_link_libraries(quilbara_core PUBLIC kit)

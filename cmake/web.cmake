@@ -41,6 +41,9 @@ list(FILTER KIT_COMMON_SOURCES EXCLUDE REGEX "src/kit/(decode_ogg|music_stream)\
 add_library(kit_common OBJECT ${KIT_COMMON_SOURCES} src/kit/web/stb_ogg.cpp
   src/kit/web/decode_ogg_stb.cpp src/kit/web/music_stream_stb.cpp src/kit/web/float_trig.cpp)
 target_link_libraries(kit_common PUBLIC kit_internal stb_vorbis)
+# The trigonometry's multiply-add is plain products and sums, each rounded
+# on its own.
+set_source_files_properties(src/kit/web/float_trig.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 function(quilbara_kit_backend name sources)
   add_library(${name} STATIC ${sources} $<TARGET_OBJECTS:kit_common>)

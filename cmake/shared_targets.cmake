@@ -50,6 +50,10 @@ endif()
 # archive with no order between kit parts.
 set(KIT_WEB_OGG_SOURCES src/kit/web/stb_ogg.cpp src/kit/web/decode_ogg_stb.cpp
   src/kit/web/music_stream_stb.cpp src/kit/web/float_trig.cpp)
+# The trigonometry's multiply-add is plain products and sums, each rounded on
+# its own: no fusing them on a processor that could (here and in the
+# desktop's kit_web_parts).
+set_source_files_properties(src/kit/web/float_trig.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 if(EMSCRIPTEN)
   set(KIT_OGG_SOURCES ${KIT_WEB_OGG_SOURCES})
   set(KIT_OGG_LIBRARIES stb_vorbis)

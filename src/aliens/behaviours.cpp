@@ -144,7 +144,7 @@ void SwooperMove(Alien &alien, const StepStart &start) {
   alien.timer += 0.005f;
   if (alien.timer > 1.0f) {
     alien.timer = 0.005f;
-    alien.curveStart = {alien.x, alien.y};
+    alien.curveStart = StoredPoint(alien.x, alien.y);
     alien.curveControl = kSwoopCorners[Random() % 4];
     const float endX = RandomNearHero(GameState.heroX);
     const float endY = RandomNearHero(GameState.heroY);
@@ -157,7 +157,7 @@ void WandererMove(Alien &alien, const StepStart &start) {
   alien.timer += 0.005f;
   if (alien.timer > 1.0f) {
     alien.timer = 0.0f;
-    alien.curveStart = {alien.x, alien.y};
+    alien.curveStart = StoredPoint(alien.x, alien.y);
     const float endX = RandomFieldCoordinate();
     const float endY = RandomFieldCoordinate();
     alien.curveEnd = {endX, endY};

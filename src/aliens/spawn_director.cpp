@@ -27,7 +27,7 @@ const int32_t AlienKindTable[kWaveKindRows][kWaveKindChoices] = {
 // The first leg of a curve: from the spawn point, bending through a random
 // point, to where the ship is now.
 static void DrawFirstCurve(Alien &alien) {
-  alien.curveStart = {alien.x, alien.y};
+  alien.curveStart = StoredPoint(alien.x, alien.y);
   const float controlX = RandomFieldCoordinate();
   const float controlY = RandomFieldCoordinate();
   alien.curveControl = {controlX, controlY};

@@ -19,6 +19,18 @@ struct DPoint {
   double x, y;
 };
 
+// A stored field position, each coordinate a float, as a point of the
+// doubles a curve is worked in: where a curve flier's next leg starts. The
+// floats are read back through storage the optimizer must keep, so the
+// point is the rounded position whatever the build: GCC 12's SLP
+// vectorizer at -O3 otherwise takes the double curve point the position was
+// rounded from, and a Release build would fly every curve a little apart.
+inline DPoint StoredPoint(float x, float y) {
+  const volatile float storedX = x;
+  const volatile float storedY = y;
+  return {storedX, storedY};
+}
+
 // A closed box on the field: edges that touch count as overlap.
 struct FieldBox {
   float x1, y1, x2, y2;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "aliens/alien.h"
+#include "aliens/alien_kinds.h"
 #include "aliens/alien_shots.h"
 #include "base/run_state.h"
 #include "effects/particles.h"
@@ -121,7 +122,7 @@ void CheckPools() {
     for (double v : values) {
       if (!Finite(v)) return Fail("alien of kind %d holds a non-finite value", a.kind);
     }
-    if (a.kind < 0 || a.kind > 11) return Fail("alien kind %d", a.kind);
+    if (a.kind < 0 || a.kind >= kAlienKindCount) return Fail("alien kind %d", a.kind);
     if (a.arrivalProgress < 0 || a.arrivalProgress > 1)
       return Fail("arrival %g", a.arrivalProgress);
   }
@@ -142,7 +143,7 @@ void CheckPools() {
     if (b.active != 1) continue;
     bonuses++;
     if (!Finite(b.pulse) || !Finite(b.flash)) return Fail("shell holds a non-finite value");
-    if (b.kind < 0 || b.kind > 3) return Fail("shell kind %d", b.kind);
+    if (b.kind < 0 || b.kind >= kShellKindCount) return Fail("shell kind %d", b.kind);
   }
   for (const Particle &p : ParticlePool) {
     if (!(p.life > 0)) continue;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The same game in the browser build: quilbara-replay built for WebAssembly
-# and run under Node writes, for each script here, a trace equal byte for
-# byte to the desktop build's.
+# and run under Node writes, for each script here and each late-wave script
+# of tests/replay/late_waves, a trace equal byte for byte to the desktop
+# build's.
 #   tests/web/replay_same.sh DESKTOP_BUILD WASM_REPLAY_FOLDER
 set -euo pipefail
 native=$1/quilbara-replay
@@ -12,14 +13,20 @@ trap 'rm -rf "$tmp"' EXIT
 
 # script, frames, frames whose draws are written
 runs=(
-  "menu_idle 600 0:600"
-  "options 500 0:500"
-  "game 4000 0:4000"
-  "gameover 20000 19000:20000"
+  "$scripts/menu_idle.txt 600 0:600"
+  "$scripts/options.txt 500 0:500"
+  "$scripts/game.txt 4000 0:4000"
+  "$scripts/gameover.txt 20000 19000:20000"
 )
+# The late waves, as each script's first line ("# frames N ops A:B") says.
+for script in "$scripts"/../../replay/late_waves/*.txt; do
+  read -r _ _ frames _ ops <<<"$(head -1 "$script")"
+  runs+=("$script $frames $ops")
+done
 passed=0 failed=0
 for run in "${runs[@]}"; do
-  read -r name frames ops <<<"$run"
+  read -r script frames ops <<<"$run"
+  name=$(basename "$script" .txt)
   for side in native wasm; do
     mkdir -p "$tmp/$side-home"
     if [ $side = native ]; then
@@ -28,7 +35,7 @@ for run in "${runs[@]}"; do
       # Node's fetch cannot load a local .wasm file; the file system can.
       command=(node --no-experimental-fetch "$wasm")
     fi
-    "${command[@]}" --script "$scripts/$name.txt" --trace "$tmp/$name.$side.jsonl" \
+    "${command[@]}" --script "$script" --trace "$tmp/$name.$side.jsonl" \
       --home "$tmp/$side-home" --frames "$frames" --ops "$ops" 2>"$tmp/$name.$side.err" ||
       { echo "FAIL $name: $side replay exited $?"; tail -c 2000 "$tmp/$name.$side.err"; failed=$((failed + 1)); continue 2; }
     rm -rf "$tmp/$side-home"

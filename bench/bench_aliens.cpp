@@ -3,16 +3,16 @@
 // must be none).
 #include <cstring>
 
-#include "aliens/alien.h"
 #include "aliens/alien_kinds.h"
-#include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
+#include "base/alien.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "common/frame_setup.h"
 #include "common/timed_frames.h"
+#include "game/alien_pass.h"
 #include "game/game.h"
-#include "game/game_state.h"
-#include "game/random.h"
 
 // 500 arrived aliens, every kind in turn, spread over the field with the
 // spawn's own set-up; 500 shots flying from them toward the ship.

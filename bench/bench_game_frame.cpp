@@ -4,9 +4,9 @@
 // the pickup, the HUD, the score and the wave banner, up to the flip. Also
 // the draw ops the frame records and the heap allocations it makes (there
 // must be none).
+#include "base/game_state.h"
 #include "common/frame_setup.h"
 #include "common/timed_frames.h"
-#include "game/game_state.h"
 
 static void GameFrame(benchmark::State &state, float hitFlash) {
   BenchOpenKit();

@@ -23,17 +23,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "aliens/alien.h"
 #include "aliens/spawn_director.h"
+#include "base/alien.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "common/frame_setup.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
-#include "game/atlas.h"
 #include "game/backdrop.h"
 #include "game/bonus.h"
 #include "game/game.h"
-#include "game/game_state.h"
-#include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/internal/input_state.h"

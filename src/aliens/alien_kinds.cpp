@@ -2,7 +2,8 @@
 
 #include "aliens/behaviours.h"
 #include "aliens/spawn_director.h"
-#include "game/atlas.h"
+#include "base/alien.h"
+#include "base/atlas.h"
 
 // Families: 0 chaser, 1 drifter, 2 dasher, 3..5 hoppers, 6..8 swoopers,
 // 9..11 wanderers (kinds 9 and 10 share a sprite).
@@ -22,3 +23,14 @@ const AlienKind kAlienKinds[] = {
 };
 
 const int kAlienKindCount = sizeof kAlienKinds / sizeof kAlienKinds[0];
+
+void AlienTakeSprite(Alien &alien) {
+  const SpriteRect &sprite = Sprite(kAlienKinds[alien.kind].sprite);
+  alien.srcX1 = sprite.x1;
+  alien.srcY1 = sprite.y1;
+  alien.srcX2 = sprite.x2;
+  alien.srcY2 = sprite.y2;
+  alien.width = alien.srcX2 - alien.srcX1;
+  alien.height = alien.srcY2 - alien.srcY1;
+  alien.hitRadius = static_cast<double>(alien.srcX2 - alien.srcX1) / 2.0 * 0.9;
+}

@@ -28,3 +28,7 @@ struct AlienKind {
 // Indexed by Alien::kind.
 extern const AlienKind kAlienKinds[];
 extern const int kAlienKindCount;
+
+// Gives the alien the sprite of its kind: the source rectangle, the size and
+// the hit circle (nine tenths of half the width).
+void AlienTakeSprite(Alien &alien);

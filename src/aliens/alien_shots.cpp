@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "aliens/alien.h"
+#include "base/alien.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
+#include "base/random.h"
 #include "base/sound_bank.h"
-#include "game/atlas.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
-#include "game/random.h"
 #include "kit/graphics.h"
 
 AlienShot AlienShotPool[kAlienShotPoolSize];

@@ -7,9 +7,9 @@
 
 #include "aliens/alien_kinds.h"
 #include "aliens/alien_shots.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
-#include "game/random.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
+#include "base/random.h"
 
 void ChaserMove(Alien &alien, const StepStart &start) {
   // Pulls toward the ship's top-left corner, compared with the alien's centre.

@@ -3,7 +3,7 @@
 // kAlienKinds (alien_kinds.h) names its motion among those below.
 #pragma once
 
-#include "aliens/alien.h"
+#include "base/alien.h"
 
 // What a step knows before anything moves: the old position and the centre.
 struct StepStart {

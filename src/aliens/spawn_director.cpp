@@ -3,14 +3,14 @@
 // spawns more often, fires more often and draws from a stronger kind row.
 #include "aliens/spawn_director.h"
 
-#include "aliens/alien.h"
 #include "aliens/alien_kinds.h"
 #include "aliens/behaviours.h"
+#include "base/alien.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
+#include "base/random.h"
 #include "base/sound_bank.h"
 #include "base/sound_list.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
-#include "game/random.h"
 
 // Kinds of waves 1 to 13, one row a wave, each entry as likely. From wave 14
 // every kind is equally likely.

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "aliens/alien.h"
-#include "game/geometry.h"
-#include "game/random.h"
+#include "base/alien.h"
+#include "base/geometry.h"
+#include "base/random.h"
 #include "kit/graphics.h"
 
 // Zero at program start; no game empties it, so chips of the previous game

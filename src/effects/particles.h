@@ -13,6 +13,8 @@ struct Particle {
 };
 
 constexpr int kParticlePoolSize = 1000;
+// Chips an alien bursts into when a shot or the smart bomb destroys it.
+constexpr int kChipsPerKill = 20;
 extern Particle ParticlePool[kParticlePoolSize];
 
 void ParticleSpawn(const Alien &alien);

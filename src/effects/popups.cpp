@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "aliens/alien.h"
-#include "game/atlas.h"
+#include "base/alien.h"
+#include "base/atlas.h"
 #include "kit/graphics.h"
 
 // Emptied byte for byte at the start of each game (BonusAndPopupReset).

@@ -6,14 +6,34 @@
 
 #include <cmath>
 
+#include "base/game_state.h"
+#include "base/geometry.h"
+#include "base/random.h"
 #include "base/sound_bank.h"
-#include "game/game.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
-#include "game/random.h"
 #include "kit/graphics.h"
+#include "kit/system.h"
 
 BackdropPoint BackdropGrid[kBackdropRows][kBackdropColumns];
+KGraphic *backdropPictures[2] = {nullptr, nullptr};
+
+void BackdropLoadPictures() {
+  static const char *const kFiles[2] = {"data\\background1.tga", "data\\background2.tga"};
+  for (int i = 0; i < 2; i++) {
+    backdropPictures[i] = new KGraphic();
+    backdropPictures[i]->LoadPicture(SystemTools::MakeFilePath(kFiles[i]), true, true);
+  }
+  backdropPictures[0]->SetTextureRepeat(true);
+  backdropPictures[1]->SetTextureRepeat(true);
+}
+
+void BackdropFreePictures() {
+  for (KGraphic *&picture : backdropPictures) {
+    if (picture) {
+      delete picture;
+      picture = nullptr;
+    }
+  }
+}
 
 void BackdropReset() {
   for (int r = 0; r < kBackdropRows; r++) {

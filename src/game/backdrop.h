@@ -21,5 +21,13 @@ constexpr int kBackdropColumns = 16;
 
 extern BackdropPoint BackdropGrid[kBackdropRows][kBackdropColumns];
 
+class KGraphic;
+// The two background pictures the cells show, by pictureIndex; null outside
+// a game. Loaded repeating by BackdropLoadPictures (the game's set-up) and
+// freed by BackdropFreePictures (its teardown).
+extern KGraphic *backdropPictures[2];
+void BackdropLoadPictures();
+void BackdropFreePictures();
+
 void BackdropReset();
 void BackdropUpdate();

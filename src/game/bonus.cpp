@@ -5,15 +5,15 @@
 
 #include <cmath>
 
+#include "aliens/smart_bomb.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
+#include "base/random.h"
 #include "base/run_state.h"
 #include "base/sound_bank.h"
 #include "effects/popups.h"
-#include "effects/shot_hits.h"
-#include "game/atlas.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
 #include "game/hero_shots.h"
-#include "game/random.h"
 #include "kit/graphics.h"
 
 // Emptied at the start of each game (BonusAndPopupReset).

@@ -5,17 +5,18 @@
 
 #include <cstring>
 
-#include "aliens/alien.h"
-#include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
+#include "base/alien.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
+#include "base/profile.h"
 #include "base/sound_bank.h"
 #include "effects/popups.h"
-#include "game/atlas.h"
+#include "game/alien_pass.h"
 #include "game/backdrop.h"
 #include "game/bonus.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
 #include "game/hero.h"
 #include "game/hero_shots.h"
 #include "game/hud.h"
@@ -23,11 +24,11 @@
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/system.h"
-#include "shell/entry.h"
-#include "shell/profile.h"
 
 KGraphic *spritesPicture = nullptr;
-KGraphic *backdropPictures[2] = {nullptr, nullptr};
+
+// The window the game runs in: GameRun's, for the length of the game.
+static GameWindow *gameWindow = nullptr;
 
 // The backdrop as it was when P was pressed; exists only while paused.
 static KGraphic *pausePicture = nullptr;
@@ -64,11 +65,7 @@ static KGraphic *LoadGamePicture(const char *path) {
 }
 
 void GameLoadPictures() {
-  backdropPictures[0] = LoadGamePicture("data\\background1.tga");
-  backdropPictures[1] = LoadGamePicture("data\\background2.tga");
-  backdropPictures[0]->SetTextureRepeat(true);
-  backdropPictures[1]->SetTextureRepeat(true);
-
+  BackdropLoadPictures();
   spritesPicture = LoadGamePicture("data\\sprites.tga");
   spritesPicture->SetSmoothing(true);
 }
@@ -83,12 +80,7 @@ static void GameTearDown() {
   gameWindow->SetFade(1.0f);
   delete spritesPicture;
   spritesPicture = nullptr;
-  for (KGraphic *&picture : backdropPictures) {
-    if (picture) {
-      delete picture;
-      picture = nullptr;
-    }
-  }
+  BackdropFreePictures();
 }
 
 // Freezes the game over the backdrop drawn so far in this frame. Entered with
@@ -151,7 +143,9 @@ void GamePlaySteps() {
   ScoreDraw(GameState.score, spritesPicture);
 }
 
-void GameRun() {
+int32_t GameRun(GameWindow *window) {
+  gameWindow = window;
+  int32_t enteredRow = -1;
   GameSetUp();
 
   for (;;) {
@@ -189,11 +183,13 @@ void GameRun() {
     gameWindow->FlipFrame(true, true);
 
     if (GameSequence.gameOverFade >= 2.0f) {
-      HighScoreInsert();
+      enteredRow = HighScoreInsert();
       break;
     }
     if (gameWindow->QuitRequested()) break;
   }
 
   GameTearDown();
+  gameWindow = nullptr;
+  return enteredRow;
 }

@@ -2,9 +2,14 @@
 // calls GameRun when Play is confirmed.
 #pragma once
 
+#include <cstdint>
+
+class GameWindow;
 class KGraphic;
 
-void GameRun();
+// Plays one game in the window; returns the high-score row the game's score
+// entered, or -1 when it entered none (or the game was left early).
+int32_t GameRun(GameWindow *window);
 // The steps of a game frame between the backdrop and the start flash, in
 // their drawing order: the aliens and what rides on their pass, the alien
 // shots, the spawns, the ship, its shots, the pickups, the HUD and the score.
@@ -19,10 +24,9 @@ void NewGameReset();
 void PlayfieldReset();
 void BonusAndPopupReset();
 
-// Loads the game's pictures into spritesPicture and backdropPictures, with
-// the backdrops repeating and the sprites smoothed. GameRun's set-up calls
-// it; the frame benchmarks too.
+// Loads the game's pictures into spritesPicture and the backdrop's, with the
+// backdrops repeating and the sprites smoothed. GameRun's set-up calls it;
+// the frame benchmarks too.
 void GameLoadPictures();
-// The game's pictures; null outside a game.
+// The game's sprites picture; null outside a game.
 extern KGraphic *spritesPicture;
-extern KGraphic *backdropPictures[2];

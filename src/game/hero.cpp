@@ -3,10 +3,10 @@
 // drawing with its hit glow. HeroUpdate runs once a game frame.
 #include "game/hero.h"
 
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
 #include "base/run_state.h"
-#include "game/atlas.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
 #include "game/hero_shots.h"
 #include "kit/graphics.h"
 #include "kit/input.h"

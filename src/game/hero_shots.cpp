@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "aliens/alien_shots.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
 #include "base/sound_bank.h"
-#include "game/atlas.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
 #include "kit/graphics.h"
 
 HeroShot HeroShotPool[kHeroShotPoolSize];

@@ -1,7 +1,7 @@
 // The ship's engine trail: one glowing puff a frame left behind the ship,
 // fading over twenty frames. Puffs never move.
-#include "game/atlas.h"
-#include "game/game_state.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
 #include "game/hero.h"
 #include "kit/graphics.h"
 

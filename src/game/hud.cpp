@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/atlas.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
 #include "kit/graphics.h"
 
 struct HudSprite {

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
+#include "base/atlas.h"
+#include "base/profile.h"
 #include "base/run_state.h"
-#include "game/atlas.h"
 #include "kit/graphics.h"
-#include "shell/profile.h"
 
 // The menu font's glyph of c, -1 for none.
 static int GlyphOf(char c) {

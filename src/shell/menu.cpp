@@ -2,12 +2,13 @@
 // the panels, the fade into a game and the menu music.
 #include "shell/menu.h"
 
+#include "base/atlas.h"
+#include "base/profile.h"
+#include "base/random.h"
 #include "base/run_state.h"
 #include "base/sound_bank.h"
 #include "base/sound_list.h"
-#include "game/atlas.h"
 #include "game/game.h"
-#include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
@@ -15,7 +16,6 @@
 #include "shell/entry.h"
 #include "shell/highscore_panel.h"
 #include "shell/options_panel.h"
-#include "shell/profile.h"
 
 KGraphic *menuPicture = nullptr;
 
@@ -112,7 +112,11 @@ void MenuLoop() {
       fadeAlpha += fadeStep;
       if (fadeAlpha > 1.0f) {
         gameWindow->SetEventCallback(nullptr);
-        GameRun();
+        if (GameRun(gameWindow) >= 0) {
+          // A score entered the table: back with its panel open, its item lit.
+          RunState.menuSelection = 2;
+          MenuHighlightSelection();
+        }
 
         // The picture comes back without smoothing: the kit's default.
         DestroyMenuPicture();

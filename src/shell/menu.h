@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/atlas.h"
+#include "base/atlas.h"
 
 class KGraphic;
 struct KitEvent;

@@ -2,14 +2,14 @@
 // the score reset, all worked with the mouse; Escape goes back to Play.
 #include "shell/options_panel.h"
 
+#include "base/atlas.h"
+#include "base/profile.h"
 #include "base/run_state.h"
 #include "base/sound_bank.h"
-#include "game/atlas.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "shell/menu.h"
-#include "shell/profile.h"
 
 // The labels are stored on end in the picture and turned to lie across the
 // panel.

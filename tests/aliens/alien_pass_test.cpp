@@ -1,14 +1,14 @@
 // The alien pass: warp-in, drawing, hit flash and contact with the ship.
 #include <cmath>
 
-#include "aliens/alien_pass.h"
 #include "aliens/spawn_director.h"
 #include "aliens_fixture.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
-#include "game/game_state.h"
+#include "game/alien_pass.h"
 #include "game/hero_shots.h"
-#include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 

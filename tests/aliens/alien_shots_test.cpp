@@ -4,8 +4,8 @@
 
 #include "aliens/alien_shots.h"
 #include "aliens_fixture.h"
-#include "game/game_state.h"
-#include "game/random.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "kit/graphics.h"
 
 static AlienShot &PlaceShot(float x, float y, float vx, float vy) {

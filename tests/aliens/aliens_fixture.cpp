@@ -1,5 +1,6 @@
 #include "aliens_fixture.h"
 
+#include "aliens/alien_kinds.h"
 #include "kit/graphics.h"
 
 void AliensTest::SetUp() {

@@ -3,7 +3,7 @@
 // placed by kind.
 #pragma once
 
-#include "aliens/alien.h"
+#include "base/alien.h"
 #include "support/game_harness.h"
 
 class AliensTest : public GameHarness {

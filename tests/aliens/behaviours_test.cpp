@@ -7,9 +7,9 @@
 #include "aliens/behaviours.h"
 #include "aliens/spawn_director.h"
 #include "aliens_fixture.h"
-#include "game/atlas.h"
-#include "game/game_state.h"
-#include "game/random.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/random.h"
 
 // Fire checks never pass, so that only the motion is seen.
 static void NeverFire() { GameState.fireOdds = 1000000; }

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "aliens/alien_kinds.h"
-#include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/behaviours.h"
 #include "aliens/spawn_director.h"
 #include "aliens_fixture.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "base/sound_bank.h"
-#include "game/game_state.h"
-#include "game/random.h"
+#include "game/alien_pass.h"
 #include "kit/sound.h"
 
 // The game loop's timer step, which follows the director in a frame.

@@ -1,7 +1,7 @@
 // The written data/ files as the kit reads them, loaded once for the asset tests.
 #pragma once
 
-#include "game/atlas.h"
+#include "base/atlas.h"
 #include "kit/internal/tga.h"
 
 #include <cstdint>

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/game_state.h"
+#include "base/random.h"
 #include "base/run_state.h"
 #include "effects/popups.h"
 #include "effects_fixture.h"
 #include "game/bonus.h"
-#include "game/game_state.h"
 #include "game/hero_shots.h"
-#include "game/random.h"
 #include "kit/graphics.h"
 
 static Bonus &PlaceShell(int x, int y, int kind) {

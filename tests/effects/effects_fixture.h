@@ -3,7 +3,7 @@
 // hero shots placed where a test wants them.
 #pragma once
 
-#include "aliens/alien.h"
+#include "base/alien.h"
 #include "support/game_harness.h"
 
 struct HeroShot;

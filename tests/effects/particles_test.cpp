@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/random.h"
 #include "effects/particles.h"
 #include "effects_fixture.h"
-#include "game/random.h"
 #include "kit/graphics.h"
 
 TEST_F(EffectsTest, SpawnDrawsSpeedAngleThenLife) {

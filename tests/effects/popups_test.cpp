@@ -1,9 +1,9 @@
 // Score popups: numbers, the shells' labels, the smart bomb's ring.
 #include <cstring>
 
+#include "base/atlas.h"
 #include "effects/popups.h"
 #include "effects_fixture.h"
-#include "game/atlas.h"
 #include "kit/graphics.h"
 
 TEST_F(EffectsTest, PointsRiseAndFadeOverFortyFrames) {

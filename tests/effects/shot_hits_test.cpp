@@ -1,14 +1,15 @@
 // Hero shots against aliens and shells, kills, shell awards and the smart bomb.
 #include <cmath>
 
+#include "aliens/smart_bomb.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
-#include "effects/shot_hits.h"
 #include "effects_fixture.h"
 #include "game/bonus.h"
-#include "game/game_state.h"
 #include "game/hero_shots.h"
-#include "game/random.h"
+#include "game/shot_hits.h"
 
 // A 40-pixel alien at (100, 100): centre (120, 120), hit radius exactly 18.
 TEST_F(EffectsTest, HitCircleIsClosed) {

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "effects/shot_hits.h"
+#include "aliens/smart_bomb.h"
+#include "base/game_state.h"
 #include "effects_fixture.h"
 #include "game/bonus.h"
-#include "game/game_state.h"
 #include "game/hero_shots.h"
+#include "game/shot_hits.h"
 
 TEST_F(EffectsTest, CombatSounds) {
   struct Case {

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/game_state.h"
+#include "base/profile.h"
 #include "base/run_state.h"
-#include "game/game_state.h"
 #include "kit/graphics.h"
 #include "kit/internal/draw_list.h"
 #include "shell/highscore_panel.h"
-#include "shell/profile.h"
 
 namespace {
 

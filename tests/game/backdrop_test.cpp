@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/game_state.h"
+#include "base/random.h"
 #include "game/backdrop.h"
-#include "game/game_state.h"
-#include "game/random.h"
 #include "game_fixture.h"
 #include "kit/graphics.h"
 

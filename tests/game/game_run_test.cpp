@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "base/alien.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/profile.h"
 #include "base/run_state.h"
 #include "base/sound_bank.h"
-#include "game/atlas.h"
+#include "game/backdrop.h"
 #include "game/game.h"
-#include "game/game_state.h"
 #include "game_fixture.h"
 #include "kit/graphics.h"
 #include "kit/headless/headless.h"
@@ -22,7 +24,6 @@
 #include "kit/internal/window_state.h"
 #include "kit/sound.h"
 #include "shell/entry.h"
-#include "shell/profile.h"
 #include "support/test_support.h"
 #include "support/trace_query.h"
 
@@ -69,7 +70,7 @@ class GameRunTest : public GameTest {
     HeadlessReset();
     EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
     Window()->SetEventCallback(FlipHook);
-    GameRun();
+    GameRun(Window());
     Window()->SetEventCallback(nullptr);
     EventQueueClear();
     Hold({});

@@ -1,12 +1,12 @@
 // The shared geometry: the field's clamp, edge and random points, the
 // rectangle test, the heading of a vector and the point of a curve.
-#include "game/geometry.h"
+#include "base/geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "game/random.h"
+#include "base/random.h"
 #include "support/game_harness.h"
 
 TEST(FieldGeometry, ClampKeepsToZeroAndTheLimit) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "aliens/alien_shots.h"
-#include "game/game_state.h"
+#include "base/game_state.h"
 #include "game/hero_shots.h"
 #include "game_fixture.h"
 

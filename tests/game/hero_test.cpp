@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "base/game_state.h"
 #include "base/run_state.h"
 #include "base/sound_bank.h"
-#include "game/game_state.h"
 #include "game/hero.h"
 #include "game/hero_shots.h"
 #include "game_fixture.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/game_state.h"
+#include "base/game_state.h"
 #include "game/hud.h"
 #include "game_fixture.h"
 

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/atlas.h"
 #include "common/frame_setup.h"
-#include "game/atlas.h"
 #include "game/game.h"
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"

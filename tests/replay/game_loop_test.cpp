@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/geometry.h"
+#include "base/geometry.h"
 #include "support/replay.h"
 #include "support/trace_query.h"
 

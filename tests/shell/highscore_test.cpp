@@ -5,24 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "base/game_state.h"
+#include "base/profile.h"
 #include "base/run_state.h"
-#include "game/game_state.h"
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/draw_list.h"
 #include "kit/system.h"
 #include "shell/highscore_panel.h"
 #include "shell/menu.h"
-#include "shell/profile.h"
 #include "support/test_support.h"
 
 namespace {
 
 struct Entry {
   int32_t score, wave;
-  bool entered;
+  int32_t row;  // what the insertion returns: the row entered, or -1
   int32_t lastRowAfter;
-  int32_t selectionAfter;
 };
 
 struct InsertCase {
@@ -34,23 +33,23 @@ struct InsertCase {
 TEST(HighScoreInsert, EntersScoresInOrderAndKeepsTheSlotsAsGiven) {
   const InsertCase cases[] = {
       {"a tie goes below the old row",
-       {{3000, 7, true, 1, 2}},
+       {{3000, 7, 1, 1}},
        {3000, 3000, 2000, 1000, 500, 250},
        {5, 7, 4, 3, 2, 1}},
       {"a new best score",
-       {{99999, 12, true, 0, 2}},
+       {{99999, 12, 0, 0}},
        {99999, 3000, 2000, 1000, 500, 250},
        {12, 5, 4, 3, 2, 1}},
       {"zero passes the first test but beats no row",
-       {{0, 1, false, -1, 0}},
+       {{0, 1, -1, -1}},
        {3000, 2000, 1000, 500, 250, 0},
        {5, 4, 3, 2, 1, 0}},
       {"below the overflow score is refused at once",
-       {{251, 3, true, 4, 2}, {240, 2, false, 4, 0}},
+       {{251, 3, 4, 4}, {240, 2, -1, 4}},
        {3000, 2000, 1000, 500, 251, 250},
        {5, 4, 3, 2, 3, 1}},
       {"equal to the overflow score clears the last row",
-       {{251, 3, true, 4, 2}, {250, 2, false, -1, 0}},
+       {{251, 3, 4, 4}, {250, 2, -1, -1}},
        {3000, 2000, 1000, 500, 251, 250},
        {5, 4, 3, 2, 3, 1}},
   };
@@ -62,9 +61,10 @@ TEST(HighScoreInsert, EntersScoresInOrderAndKeepsTheSlotsAsGiven) {
       RunState.menuSelection = 0;
       GameState.score = e.score;
       GameState.wave = e.wave;
-      EXPECT_EQ(HighScoreInsert(), e.entered) << "score " << e.score;
+      EXPECT_EQ(HighScoreInsert(), e.row) << "score " << e.score;
       EXPECT_EQ(RunState.lastInsertedRow, e.lastRowAfter) << "score " << e.score;
-      EXPECT_EQ(RunState.menuSelection, e.selectionAfter) << "score " << e.score;
+      // The menu, not the table, opens the panel for a new row.
+      EXPECT_EQ(RunState.menuSelection, 0) << "score " << e.score;
     }
     EXPECT_EQ(std::vector<int32_t>(profile.scores, profile.scores + 6), c.scores);
     EXPECT_EQ(std::vector<int32_t>(profile.waves, profile.waves + 6), c.waves);

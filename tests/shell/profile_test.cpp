@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/profile.h"
+#include "base/profile.h"
 #include "support/test_support.h"
 
 namespace {

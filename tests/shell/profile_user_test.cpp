@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/profile.h"
+#include "base/profile.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -5,18 +5,18 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "base/alien.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/backdrop.h"
 #include "game/bonus.h"
 #include "game/game.h"
-#include "game/game_state.h"
 #include "game/hero.h"
 #include "game/hero_shots.h"
-#include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/headless/headless.h"
 #include "kit/internal/input_state.h"

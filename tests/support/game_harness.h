@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/atlas.h"
+#include "base/atlas.h"
 #include "kit/internal/draw_list.h"
 
 class GameWindow;

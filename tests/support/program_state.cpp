@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "base/alien.h"
+#include "base/game_state.h"
+#include "base/profile.h"
 #include "base/run_state.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/bonus.h"
-#include "game/game_state.h"
 #include "game/hero.h"
 #include "game/hero_shots.h"
-#include "shell/profile.h"
 
 void ResetProgramState() {
   std::memset(AlienPool, 0, sizeof AlienPool);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/atlas.h"
+#include "base/atlas.h"
 #include "support/replay.h"
 
 // A sprite's rectangle as the trace records an op's "src".

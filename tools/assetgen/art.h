@@ -2,10 +2,10 @@
 // art_sprites.cpp, art_backgrounds.cpp) and its icon (icon.cpp), and the
 // paint entry points that main.cpp calls. Every element is painted in its own
 // coordinates, clipped to its ink rectangle in the game's atlas
-// (src/game/atlas.h), the same table the game draws from.
+// (src/base/atlas.h), the same table the game draws from.
 #pragma once
 
-#include "game/atlas.h"
+#include "base/atlas.h"
 
 #include <cairo.h>
 

@@ -1,6 +1,6 @@
 #include "contact_sheet.h"
 
-#include "game/atlas.h"
+#include "base/atlas.h"
 
 #include <algorithm>
 

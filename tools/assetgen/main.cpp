@@ -5,9 +5,9 @@
 // same whatever their timing.
 #include "art.h"
 #include "audio_file.h"
+#include "base/atlas.h"
 #include "base/sound_list.h"
 #include "contact_sheet.h"
-#include "game/atlas.h"
 #include "icon.h"
 #include "image_file.h"
 #include "synth.h"

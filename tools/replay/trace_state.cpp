@@ -6,17 +6,17 @@
 #include <cstddef>
 #include <cstring>
 
-#include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "base/alien.h"
+#include "base/game_state.h"
+#include "base/profile.h"
 #include "base/run_state.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/bonus.h"
-#include "game/game_state.h"
 #include "game/hero_shots.h"
 #include "kit/headless/headless.h"
 #include "shell/menu.h"
-#include "shell/profile.h"
 
 struct StateField {
   const char *name;

@@ -1,4 +1,4 @@
-#include "game/random.h"
+#include "base/random.h"
 
 static uint32_t randomState;  // s of s = s * 1103515245 + 12345, wraps at 2^32
 

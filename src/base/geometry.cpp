@@ -1,10 +1,10 @@
 // The shared geometry of the field. Every function here is pure but
 // RandomFieldCoordinate, which draws from the game's generator.
-#include "game/geometry.h"
+#include "base/geometry.h"
 
 #include <cmath>
 
-#include "game/random.h"
+#include "base/random.h"
 
 float ClampToField(float value, float limit) {
   if (value < 0.0f) return 0.0f;

@@ -1,14 +1,13 @@
 // The profile file and the high-score table.
-#include "shell/profile.h"
+#include "base/profile.h"
 
 #include <cstddef>
 #include <cstdio>
 
+#include "base/game_state.h"
 #include "base/run_state.h"
-#include "game/game_state.h"
 #include "kit/sound.h"
 #include "kit/system.h"
-#include "shell/menu.h"
 
 const Profile kBuiltInProfile = {
     10,
@@ -110,15 +109,15 @@ void ProfileLoad() { ProfileLoadFrom(ProfilePath()); }
 // A profile that cannot be written is skipped without a word.
 void ProfileSave() { ProfileSaveTo(ProfilePath()); }
 
-bool HighScoreInsert() {
+int32_t HighScoreInsert() {
   int32_t score = GameState.score;
   int32_t wave = GameState.wave;
-  if (score < profile.scores[kHighScoreRows]) return false;
+  if (score < profile.scores[kHighScoreRows]) return -1;
   RunState.lastInsertedRow = -1;
 
   int row = 0;
   while (row < kHighScoreRows && profile.scores[row] >= score) row++;
-  if (row == kHighScoreRows) return false;
+  if (row == kHighScoreRows) return -1;
 
   // Row 4 drops into the overflow slot.
   for (int i = kHighScoreRows; i > row; i--) {
@@ -128,9 +127,5 @@ bool HighScoreInsert() {
   profile.scores[row] = score;
   profile.waves[row] = wave;
   RunState.lastInsertedRow = row;
-
-  // The menu comes back with the high-score panel open and its item lit.
-  RunState.menuSelection = 2;
-  MenuHighlightSelection();
-  return true;
+  return row;
 }

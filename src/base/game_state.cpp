@@ -1,4 +1,4 @@
-#include "game/game_state.h"
+#include "base/game_state.h"
 
 GameStateRecord GameState;
 GameSequenceRecord GameSequence;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/geometry.h"
+#include "base/geometry.h"
 
 struct Alien {
   uint8_t active;                    // 1 while the slot holds a live alien
@@ -35,6 +35,3 @@ extern Alien AlienPool[kAlienPoolSize];
 
 // True while any slot is live, arriving aliens included.
 bool AnyAlienActive();
-// Gives the alien the sprite of its kind: the source rectangle, the size and
-// the hit circle (nine tenths of half the width).
-void AlienTakeSprite(Alien &alien);

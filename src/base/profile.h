@@ -23,8 +23,9 @@ extern int32_t MusicLevel;
 
 void ProfileLoad();
 void ProfileSave();
-// Enters GameState's score and wave if they beat a row.
-bool HighScoreInsert();
+// Enters GameState's score and wave if they beat a row; returns the row, or
+// -1 when they beat none. The menu then shows the high-score panel.
+int32_t HighScoreInsert();
 
 // "quilbar.prf" in the documents folder, as a path of this platform; ""
 // when that path is too long for the system.

@@ -1,18 +1,16 @@
 // Hero shots against the shells and the aliens, once a frame from the alien
-// pass, and the smart bomb that the shell pickup sets off.
-#include "effects/shot_hits.h"
+// pass.
+#include "game/shot_hits.h"
 
 #include <cmath>
 
-#include "aliens/alien.h"
+#include "base/alien.h"
+#include "base/game_state.h"
 #include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/bonus.h"
-#include "game/game_state.h"
 #include "game/hero_shots.h"
-
-static constexpr int kChipsPerKill = 20;
 
 void HeroShotsHitAliens() {
   for (HeroShot &shot : HeroShotPool)
@@ -55,16 +53,5 @@ void HeroShotHitAliens(HeroShot &shot) {
     for (int i = 0; i < kChipsPerKill; ++i) ParticleSpawn(alien);
     PopupSpawnAtAlien(alien);
     return;
-  }
-}
-
-void AliensDestroyAll() {
-  // No sound (the pickup plays its own), no shells, energy not looked at.
-  for (Alien &alien : AlienPool) {
-    if (alien.active != 1 || alien.arrivalProgress < 1.0f) continue;
-    PopupSpawnAtAlien(alien);
-    alien.active = 0;
-    GameState.score += alien.points;
-    for (int i = 0; i < kChipsPerKill; ++i) ParticleSpawn(alien);
   }
 }

@@ -1,20 +1,20 @@
 // The alien step of a game frame. Everything from the shells' drawing to the
 // popups runs here so that the aliens, their flashes and the particles share
 // one additive blending pass.
-#include "aliens/alien_pass.h"
+#include "game/alien_pass.h"
 
 #include <cmath>
 
-#include "aliens/alien.h"
 #include "aliens/behaviours.h"
+#include "base/alien.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
+#include "base/random.h"
 #include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
-#include "effects/shot_hits.h"
 #include "game/bonus.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
-#include "game/random.h"
+#include "game/shot_hits.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 

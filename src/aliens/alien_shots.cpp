@@ -52,8 +52,8 @@ static void ShotHitsHero(AlienShot &shot) {
   GameState.heroX += 2.0f * shot.vx;
   GameState.heroY += 2.0f * shot.vy;
   PlayClipUnlessPlaying(soundBank.heroHit);
+  // Only a ship with lives left is hit, so this leaves 0 at the least.
   GameState.lives -= 1;
-  if (GameState.lives < 0) GameState.lives = 0;
 }
 
 void AlienShotsUpdate(KGraphic *picture) {

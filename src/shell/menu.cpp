@@ -39,7 +39,7 @@ static void DestroyMenuPicture() {
 static void StartTitle() {
   gameWindow->SetEventCallback(MenuEventCallback);
   soundBank.titleChime->SetVolume(kSoundFiles[kSoundChime].volume);
-  soundBank.titleSlide->Play();
+  PlayClip(soundBank.titleSlide);
 }
 
 void MenuDrawTitle(float slide) {
@@ -87,7 +87,7 @@ void MenuLoop() {
     if (slide > 1.0f) {
       slide = 1.0f;
       if (!landed) {
-        soundBank.titleChime->Play();
+        PlayClip(soundBank.titleChime);
         soundBank.titleSlide->Stop();
         landed = true;
       }
@@ -159,18 +159,18 @@ bool MenuEventCallback(const KitEvent &event) {
     switch (event.key) {
       case kKeyUp:
         RunState.menuSelection--;
-        soundBank.menuMove->Play();
+        PlayClip(soundBank.menuMove);
         break;
       case kKeyDown:
         RunState.menuSelection++;
-        soundBank.menuMove->Play();
+        PlayClip(soundBank.menuMove);
         break;
       case kKeyEnter:
         // Only Play and Quit have something to confirm; Enter on Options or
         // High scores is ignored so that the keys keep working there.
         if (RunState.menuSelection == 0 || RunState.menuSelection == 3) {
           ConfirmLatch = true;
-          soundBank.menuConfirm->Play();
+          PlayClip(soundBank.menuConfirm);
         }
         break;
       default:

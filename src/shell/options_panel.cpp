@@ -48,7 +48,7 @@ void OptionsPanelFrame(KGraphic *picture) {
     int x = 115 + 15 * i;
     KGraphic::FillRect(x, 174, x + 8, 184, 1, 1, 1, SoundLevel >= i ? 1.0f : 0.5f);
     if (held && Inside(mx, my, x, 164, x + 8, 190)) {
-      if (SoundLevel != i) soundBank.menuMove->Play();
+      if (SoundLevel != i) PlayClip(soundBank.menuMove);
       SoundLevel = i;
     }
     KGraphic::FillRect(x, 216, x + 8, 226, 1, 1, 1, MusicLevel >= i ? 1.0f : 0.5f);

@@ -355,4 +355,37 @@ TEST(ReplayTool, BadArgumentsGiveUsageAndStatus2) {
   std::filesystem::remove_all(folder, ignored);
 }
 
+// A trace that cannot be written (a full disk: /dev/full) fails the run,
+// early or at the close, however short it is.
+TEST(ReplayTool, ATraceThatCannotBeWrittenFailsTheRun) {
+  std::string folder = MakeTempFolder();
+  std::string script = folder + "/s.txt";
+  std::ofstream(script) << "5 close\n";
+  for (const char *frames : {"", " --frames 3000"}) {
+    const std::string arguments =
+        "--script '" + script + "' --trace /dev/full --home '" + folder + "'" + frames;
+    EXPECT_EQ(RunTool(arguments), 4) << arguments;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// A script that never quits, without --frames, stops after a million flips
+// with a word on stderr, as if the window had been closed.
+TEST(ReplayTool, WithoutFramesTheRunStopsAfterAMillionFlips) {
+  std::string folder = MakeTempFolder();
+  std::string script = folder + "/s.txt";
+  std::ofstream(script) << "# the menu, idling\n";
+  const std::string command = "'" + BuildPath("quilbara-replay") + "' --script '" + script +
+                              "' --trace /dev/null --home '" + folder + "' 2>'" + folder + "/err'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream err(folder + "/err");
+  const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("stopped after 1000000 flips"), std::string::npos) << said;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
 }  // namespace

@@ -67,6 +67,6 @@ int main(int argc, char **argv) {
   if (!HeadlessConfigure(options)) return 2;
   HeadlessSetStateWriter(TraceWriteState);
   int status = GameEntry();
-  HeadlessFinish();
+  if (!HeadlessFinish()) return 4;
   return status;
 }

@@ -16,7 +16,7 @@
 #include "kit/internal/headless_state.h"
 #include "kit/internal/input_state.h"
 
-HeadlessState headless = {0, 0, -1, -1, nullptr, true, true, 1000, 0, nullptr};
+HeadlessState headless = {0, 0, 0, -1, -1, nullptr, true, true, 1000, 0, nullptr};
 
 // Live textures. The trace needs only to know which pictures exist (the
 // sprite sheet, a grabbed screen), so a texture is its name.

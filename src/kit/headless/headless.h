@@ -32,8 +32,11 @@ int HeadlessLoadScript(const char *text);
 // Back to the state before the first flip: frame 0, the clock at 1000, in
 // front, no keys, buttons, messages or script (in-process tests).
 void HeadlessReset();
-// Flushes and closes the trace.
-void HeadlessFinish();
+// Flushes and closes the trace; false, with a message on stderr, when some
+// of it could not be written (a full disk). A frame whose line cannot be
+// written ends the run there with exit status 4. A replay run without
+// --frames ends as if closed after a million flips, with a message.
+bool HeadlessFinish();
 
 // Writes the trace's "state" object, braces included; the replay tool
 // installs one that knows the game. Without one the state is {}.

@@ -3,8 +3,10 @@
 // applies the script's next frame and dispatches one message.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kit/graphics.h"
@@ -20,6 +22,9 @@
 // A program that keeps flipping this long after --frames asked it to close
 // is stuck; the run ends rather than hang a test.
 constexpr int kFramesAfterCloseLimit = 100000;
+// Without --frames a run ends, as if closed, after this many flips: a script
+// that never quits must not fill the disk.
+constexpr int kDefaultFrameLimit = 1000000;
 
 // Run at the end of each flip (HeadlessSetFlipHook); null for none.
 static void (*flipHook)() = nullptr;
@@ -28,6 +33,7 @@ void HeadlessSetFlipHook(void (*hook)()) { flipHook = hook; }
 
 bool HeadlessConfigure(const HeadlessOptions &options) {
   headless.frameLimit = options.frames > 0 ? options.frames : 0;
+  headless.frameCap = options.frames > 0 || !options.tracePath ? 0 : kDefaultFrameLimit;
   headless.opsFrom = options.opsFrom;
   headless.opsTo = options.opsTo;
   if (options.scriptPath) {
@@ -66,10 +72,15 @@ void HeadlessReset() {
   HeadlessLoadScript("");
 }
 
-void HeadlessFinish() {
-  if (!headless.trace) return;
-  std::fclose(headless.trace);
+bool HeadlessFinish() {
+  if (!headless.trace) return true;
+  const bool written = !std::ferror(headless.trace);
+  const bool closed = std::fclose(headless.trace) == 0;
   headless.trace = nullptr;
+  if (written && closed) return true;
+  std::fprintf(stderr, "quilbara-replay: the trace could not be written in full: %s\n",
+               std::strerror(errno));
+  return false;
 }
 
 static void DispatchOne() {
@@ -93,7 +104,17 @@ bool GameWindow::Create(int, int, int, bool, const char *) {
 void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   BackendFlushDraws();
   TraceWriteFrame(windowState.fade);
+  if (headless.trace && std::ferror(headless.trace)) {
+    // A full disk or a broken pipe: the rest of the run would be lost too.
+    HeadlessFinish();
+    std::_Exit(4);
+  }
   headless.flips++;
+  if (headless.frameCap > 0 && headless.flips == headless.frameCap) {
+    std::fprintf(stderr, "quilbara-replay: no --frames given: stopped after %d flips\n",
+                 headless.frameCap);
+    headless.frameLimit = headless.frameCap;
+  }
   if (resetView) ResetView();
 
   ScriptApplyUpTo(headless.flips);

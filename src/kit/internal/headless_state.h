@@ -9,6 +9,7 @@
 struct HeadlessState {
   int flips;           // FlipFrame calls so far: the trace's frame number
   int frameLimit;      // --frames, 0 for none
+  int frameCap;        // without --frames, the flips after which the run ends; 0 none
   int opsFrom, opsTo;  // frames whose ops are written, -1 for none
   FILE *trace;         // null when no trace is written
   bool focused;        // false between `focus lost` and `focus gained`

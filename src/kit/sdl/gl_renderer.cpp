@@ -83,7 +83,6 @@ struct GlState {
   bool viewSet;  // the projection and viewport below are in force
   Viewport view;
   int viewDrawableHeight;
-  bool framebuffers;     // fbCalls are loaded
   bool offscreenFailed;  // the offscreen frame could not be made: draw scaled
   GLuint frameBuffer;    // the offscreen frame, 0 until a scale above 1 needs it
   GLuint frameTexture;   // its colour, 480 by 480

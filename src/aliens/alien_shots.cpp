@@ -11,6 +11,7 @@
 #include "base/geometry.h"
 #include "base/random.h"
 #include "base/sound_bank.h"
+#include "base/sprite_draw.h"
 #include "kit/graphics.h"
 
 AlienShot AlienShotPool[kAlienShotPoolSize];
@@ -75,10 +76,8 @@ void AlienShotsUpdate(KGraphic *picture) {
     // Freed past a border, but still drawn this one last time.
     if (PastFieldEdge(shot.x, shot.y)) shot.active = 0;
 
-    const SpriteRect &look = Sprite(kAlienShot0 + shot.look);
-    picture->DrawRegionAlpha(look.x1, look.y1, look.x2, look.y2,
-                             static_cast<short>(static_cast<int>(shot.x)),
-                             static_cast<short>(static_cast<int>(shot.y)), false, false);
+    DrawSprite(picture, kAlienShot0 + shot.look, static_cast<short>(static_cast<int>(shot.x)),
+               static_cast<short>(static_cast<int>(shot.y)));
   }
 
   picture->SetAlphaBlend(true);

@@ -7,6 +7,7 @@
 
 #include "base/alien.h"
 #include "base/atlas.h"
+#include "base/sprite_draw.h"
 #include "kit/graphics.h"
 
 // Emptied byte for byte at the start of each game (BonusAndPopupReset).
@@ -60,11 +61,10 @@ static void DrawNumber(KGraphic *picture, ScorePopup &popup) {
   float cursor = popup.x;
   for (const char *c = text; *c; ++c) {
     if (*c < '0' || *c > '9') continue;
-    const SpriteRect &digit = Sprite(kPopupDigit0 + (*c - '0'));
-    picture->DrawRegionTransformed(digit.x1, digit.y1, digit.x2, digit.y2,
-                                   static_cast<short>(cursor), static_cast<short>(popup.y), 0, 1,
-                                   popup.life, false, false);
-    cursor += RectWidth(digit);
+    const int digit = kPopupDigit0 + (*c - '0');
+    DrawSpriteTransformed(picture, digit, static_cast<short>(cursor), static_cast<short>(popup.y),
+                          0, 1, popup.life);
+    cursor += RectWidth(Sprite(digit));
   }
   popup.y -= 0.2f;
 }
@@ -79,9 +79,8 @@ static void DrawMark(KGraphic *picture, ScorePopup &popup) {
     const PopupMarkLook &mark = PopupMarkTable[row];
     float zoom = (1 - popup.life) * mark.zoomScale + mark.zoomBase;
     if (mark.smooth) picture->SetSmoothing(true);
-    const SpriteRect &r = Sprite(mark.sprite);
-    picture->DrawRegionTransformed(r.x1, r.y1, r.x2, r.y2, static_cast<short>(popup.x),
-                                   static_cast<short>(popup.y), 0, zoom, popup.life, false, false);
+    DrawSpriteTransformed(picture, mark.sprite, static_cast<short>(popup.x),
+                          static_cast<short>(popup.y), 0, zoom, popup.life);
     if (mark.smooth) picture->SetSmoothing(false);
   }
   picture->SetAlphaBlend(true);

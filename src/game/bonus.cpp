@@ -12,6 +12,7 @@
 #include "base/random.h"
 #include "base/run_state.h"
 #include "base/sound_bank.h"
+#include "base/sprite_draw.h"
 #include "effects/popups.h"
 #include "game/hero_shots.h"
 #include "kit/graphics.h"
@@ -108,7 +109,7 @@ void BonusDraw(KGraphic *spritesPicture) {
   spritesPicture->SetSmoothing(true);
   for (Bonus &shell : BonusPool) {
     if (shell.active != 1) continue;
-    const SpriteRect &info = Sprite(kShellKinds[shell.kind].sprite);
+    const int sprite = kShellKinds[shell.kind].sprite;
     shell.pulse += 0.1f;
     if (shell.pulse > 6.28f) shell.pulse = 0;
     float zoom = (std::cos(shell.pulse) + 1) / 4 + 1;
@@ -120,13 +121,11 @@ void BonusDraw(KGraphic *spritesPicture) {
       shell.flash -= 0.1f;
       spritesPicture->SetAlphaBlend(false);
       for (int i = 0; i < 2; ++i)
-        spritesPicture->DrawRegionTransformed(info.x1, info.y1, info.x2, info.y2, dx, dy, 0, 1.1f,
-                                              shell.flash, false, false);
+        DrawSpriteTransformed(spritesPicture, sprite, dx, dy, 0, 1.1f, shell.flash);
       spritesPicture->SetAlphaBlend(true);
     } else {
-      spritesPicture->DrawRegionAlpha(info.x1, info.y1, info.x2, info.y2, dx, dy, false, false);
-      spritesPicture->DrawRegionTransformed(info.x1, info.y1, info.x2, info.y2, dx, dy, 0, zoom,
-                                            haloAlpha, false, false);
+      DrawSprite(spritesPicture, sprite, dx, dy);
+      DrawSpriteTransformed(spritesPicture, sprite, dx, dy, 0, zoom, haloAlpha);
     }
   }
   // The aliens after this are drawn with nearest-pixel filtering.

@@ -13,6 +13,7 @@
 #include "base/geometry.h"
 #include "base/profile.h"
 #include "base/sound_bank.h"
+#include "base/sprite_draw.h"
 #include "effects/popups.h"
 #include "game/alien_pass.h"
 #include "game/backdrop.h"
@@ -96,8 +97,7 @@ static void GamePause() {
     GameSequence.pauseBlink++;
     if (GameSequence.pauseBlink > 30) {
       if (GameSequence.pauseBlink > 60) GameSequence.pauseBlink = 0;
-      const SpriteRect &sign = Sprite(kPauseSign);
-      spritesPicture->DrawRegionAlpha(sign.x1, sign.y1, sign.x2, sign.y2, 222, 200, false, false);
+      DrawSprite(spritesPicture, kPauseSign, 222, 200);
     }
     gameWindow->FlipFrame(true, true);
   } while (!Input::IsKeyDown(kKeyP) && !gameWindow->QuitRequested());
@@ -111,10 +111,9 @@ static void GamePause() {
 static void GameOverStep() {
   GameSequence.gameOverZoom += 0.01f;
   if (GameSequence.gameOverZoom > 1.0f) GameSequence.gameOverZoom = 1.0f;
-  const SpriteRect &sign = Sprite(kGameOverSign);
-  spritesPicture->DrawRegionTransformed(sign.x1, sign.y1, sign.x2, sign.y2, 149, 200, 0.0f,
-                                        (1.0f - GameSequence.gameOverZoom) * 20.0f + 1.0f,
-                                        GameSequence.gameOverZoom, false, false);
+  DrawSpriteTransformed(spritesPicture, kGameOverSign, 149, 200, 0.0f,
+                        (1.0f - GameSequence.gameOverZoom) * 20.0f + 1.0f,
+                        GameSequence.gameOverZoom);
   if (GameSequence.gameOverZoom >= 1.0f) {
     const bool fading = GameSequence.gameOverFade > 1.0f;
     GameSequence.gameOverFade += 0.005f;

@@ -7,6 +7,7 @@
 #include "base/game_state.h"
 #include "base/geometry.h"
 #include "base/run_state.h"
+#include "base/sprite_draw.h"
 #include "game/hero_shots.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
@@ -115,14 +116,11 @@ void HeroUpdate(KGraphic *spritesPicture) {
   const short x = static_cast<short>(static_cast<int>(GameState.heroX));
   const short y = static_cast<short>(static_cast<int>(GameState.heroY));
   const float angle = 360.0f - GameState.heroAngle;
-  const SpriteRect &ship = Sprite(kShip);
   spritesPicture->SetSmoothing(false);
-  spritesPicture->DrawRegionTransformed(ship.x1, ship.y1, ship.x2, ship.y2, x, y, angle, 1.0f, 1.0f,
-                                        false, false);
+  DrawSpriteTransformed(spritesPicture, kShip, x, y, angle, 1.0f, 1.0f);
   if (GameState.hitFlash > 0.0f) {
     spritesPicture->SetAlphaBlend(false);
-    spritesPicture->DrawRegionTransformed(ship.x1, ship.y1, ship.x2, ship.y2, x, y, angle, 1.0f,
-                                          GameState.hitFlash / 2.0f, false, false);
+    DrawSpriteTransformed(spritesPicture, kShip, x, y, angle, 1.0f, GameState.hitFlash / 2.0f);
     spritesPicture->SetAlphaBlend(true);
   }
   spritesPicture->SetSmoothing(true);

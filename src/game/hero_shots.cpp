@@ -10,6 +10,7 @@
 #include "base/game_state.h"
 #include "base/geometry.h"
 #include "base/sound_bank.h"
+#include "base/sprite_draw.h"
 #include "kit/graphics.h"
 
 HeroShot HeroShotPool[kHeroShotPoolSize];
@@ -48,15 +49,13 @@ void HeroShotFire(float x, float y, float angle) {
 }
 
 void HeroShotsUpdate(KGraphic *spritesPicture) {
-  const SpriteRect &look = Sprite(kHeroShot);
   for (HeroShot &shot : HeroShotPool) {
     if (!shot.active) continue;
     shot.x += shot.vx;
     shot.y += shot.vy;
     // A shot leaving the field is still drawn on its last frame.
     if (PastFieldEdge(shot.x, shot.y)) shot.active = 0;
-    spritesPicture->DrawRegionTransformed(
-        look.x1, look.y1, look.x2, look.y2, static_cast<short>(static_cast<int>(shot.x)),
-        static_cast<short>(static_cast<int>(shot.y)), shot.rotation, 1.0f, 1.0f, false, false);
+    DrawSpriteTransformed(spritesPicture, kHeroShot, static_cast<short>(static_cast<int>(shot.x)),
+                          static_cast<short>(static_cast<int>(shot.y)), shot.rotation, 1.0f, 1.0f);
   }
 }

@@ -2,6 +2,7 @@
 // fading over twenty frames. Puffs never move.
 #include "base/atlas.h"
 #include "base/game_state.h"
+#include "base/sprite_draw.h"
 #include "game/hero.h"
 #include "kit/graphics.h"
 
@@ -31,14 +32,12 @@ void HeroTrailUpdate(KGraphic *spritesPicture) {
     }
   }
 
-  const SpriteRect &look = Sprite(kTrailPuff);
   spritesPicture->SetAlphaBlend(false);
   for (TrailPuff &puff : HeroTrail) {
     if (puff.life <= 0.0f) continue;
     puff.life -= 0.05f;
-    spritesPicture->DrawRegionTransformed(
-        look.x1, look.y1, look.x2, look.y2, static_cast<short>(static_cast<int>(puff.x)),
-        static_cast<short>(static_cast<int>(puff.y)), 0.0f, 1.0f, puff.life, false, false);
+    DrawSpriteTransformed(spritesPicture, kTrailPuff, static_cast<short>(static_cast<int>(puff.x)),
+                          static_cast<short>(static_cast<int>(puff.y)), 0.0f, 1.0f, puff.life);
   }
   spritesPicture->SetAlphaBlend(true);
 }

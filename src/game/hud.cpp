@@ -10,6 +10,7 @@
 #include "base/atlas.h"
 #include "base/game_state.h"
 #include "base/geometry.h"
+#include "base/sprite_draw.h"
 #include "kit/graphics.h"
 
 struct HudSprite {
@@ -49,11 +50,9 @@ void NumberDrawCentred(int32_t value, KGraphic *spritesPicture, int16_t y, float
   for (const char *c = text; *c; c++) {
     const int r = DigitIndex(*c);
     if (r < 0) continue;  // no glyph: skipped, and takes no room
-    const SpriteRect &glyph = Sprite(kHudDigit0 + r);
-    spritesPicture->DrawRegionTransformed(glyph.x1, glyph.y1, glyph.x2, glyph.y2,
-                                          static_cast<short>(pen), y, 0.0f, 1.0f, opacity, false,
-                                          false);
-    pen += RectWidth(glyph) - 1;
+    DrawSpriteTransformed(spritesPicture, kHudDigit0 + r, static_cast<short>(pen), y, 0.0f, 1.0f,
+                          opacity);
+    pen += RectWidth(Sprite(kHudDigit0 + r)) - 1;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "base/atlas.h"
 #include "base/profile.h"
 #include "base/run_state.h"
+#include "base/sprite_draw.h"
 #include "kit/graphics.h"
 
 // The menu font's glyph of c, -1 for none.
@@ -22,10 +23,8 @@ static void DrawText(KGraphic *picture, const char *text, float x, short y) {
   for (const char *c = text; *c; c++) {
     const int id = GlyphOf(*c);
     if (id < 0) continue;
-    const SpriteRect &glyph = Sprite(id);
-    picture->DrawRegionAlpha(glyph.x1, glyph.y1, glyph.x2, glyph.y2, static_cast<short>(x), y,
-                             false, false);
-    x += RectWidth(glyph);
+    DrawSprite(picture, id, static_cast<short>(x), y);
+    x += RectWidth(Sprite(id));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "base/run_state.h"
 #include "base/sound_bank.h"
 #include "base/sound_list.h"
+#include "base/sprite_draw.h"
 #include "game/game.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
@@ -43,17 +44,11 @@ static void StartTitle() {
 }
 
 void MenuDrawTitle(float slide) {
-  const SpriteRect &background = Sprite(kMenuBackground);
-  menuPicture->DrawRegion(background.x1, background.y1, background.x2, background.y2, 0, 0, false,
-                          false);
+  DrawSpriteOpaque(menuPicture, kMenuBackground, 0, 0);
   TitleRippleDraw(menuPicture);
 
-  const SpriteRect &title = Sprite(kMenuTitle);
-  const SpriteRect &subtitle = Sprite(kMenuSubtitle);
-  menuPicture->DrawRegionAlpha(title.x1, title.y1, title.x2, title.y2,
-                               static_cast<short>(-480.0f * (1.0f - slide)), 0, false, false);
-  menuPicture->DrawRegionAlpha(subtitle.x1, subtitle.y1, subtitle.x2, subtitle.y2,
-                               static_cast<short>(480.0f - 480.0f * slide), 99, false, false);
+  DrawSprite(menuPicture, kMenuTitle, static_cast<short>(-480.0f * (1.0f - slide)), 0);
+  DrawSprite(menuPicture, kMenuSubtitle, static_cast<short>(480.0f - 480.0f * slide), 99);
 }
 
 void MenuDrawItems() {
@@ -103,9 +98,7 @@ void MenuLoop() {
     if (RunState.menuSelection == 1) OptionsPanelFrame(menuPicture);
     if (RunState.menuSelection == 2) HighScorePanelFrame(menuPicture);
 
-    const SpriteRect &footer = Sprite(kMenuFooter);
-    menuPicture->DrawRegionTransformed(footer.x1, footer.y1, footer.x2, footer.y2, 109, 468, 0, 1,
-                                       0.5f, false, false);
+    DrawSpriteTransformed(menuPicture, kMenuFooter, 109, 468, 0, 1, 0.5f);
 
     if (fadeStep > 0.0f) {
       KGraphic::FillRect(0, 0, 480, 480, 0.4f, 0.9f, 1.0f, fadeAlpha);

@@ -6,6 +6,7 @@
 #include "base/profile.h"
 #include "base/run_state.h"
 #include "base/sound_bank.h"
+#include "base/sprite_draw.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
@@ -24,8 +25,7 @@ static const PanelLabel kResetRow = {kMenuResetLabel, 217, 125};
 static const PanelLabel kResetRowLit = {kMenuResetLabelLit, 214, 125};
 
 static void DrawLabel(KGraphic *picture, const PanelLabel &label) {
-  const SpriteRect &r = Sprite(label.sprite);
-  picture->DrawRegionTransformed(r.x1, r.y1, r.x2, r.y2, label.x, label.y, 270, 1, 1, false, false);
+  DrawSpriteTransformed(picture, label.sprite, label.x, label.y, 270, 1, 1);
 }
 
 static bool Inside(int mx, int my, int x1, int y1, int x2, int y2) {
@@ -65,9 +65,7 @@ void OptionsPanelFrame(KGraphic *picture) {
   }
 
   // The system cursor is hidden, so the panel draws its own.
-  const SpriteRect &cursor = Sprite(kMenuCursor);
-  picture->DrawRegionAlpha(cursor.x1, cursor.y1, cursor.x2, cursor.y2, static_cast<short>(mx - 6),
-                           static_cast<short>(my - 6), false, false);
+  DrawSprite(picture, kMenuCursor, static_cast<short>(mx - 6), static_cast<short>(my - 6));
 
   SetGlobalVolumes(MusicLevel * 10, SoundLevel * 10);
 

@@ -112,6 +112,20 @@ TEST_F(HeadlessScript, EachCommandGivesTheMessageOfAWindowInScriptOrder) {
   }
 }
 
+// A move gives one message, as on the SDL kit, and only once no other
+// message waits: two moves with a key press between them give the press,
+// then one motion message.
+TEST_F(HeadlessScript, MouseMovesGiveAMessageWhenNoOtherWaits) {
+  Start("1 mouse 10 20\n1 down Up\n1 mouse 30 40\n");
+  Flip(6);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].event.type, kKitEventKeyDown);
+  EXPECT_EQ(messages[0].event.key, kKeyUp);
+  EXPECT_EQ(messages[1].event.type, kKitEventOther);
+  EXPECT_EQ(messages[1].event.key, kKeyNone);
+  EXPECT_EQ(Input::MouseX(), 30);
+}
+
 TEST_F(HeadlessScript, MouseButtonAndCloseBox) {
   Start("1 mouse 100 200\n2 button down\n3 button up\n4 close\n");
   Flip();

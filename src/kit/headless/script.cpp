@@ -197,6 +197,8 @@ static void Apply(const ScriptCommand &c) {
     case kCmdMouse:
       inputState.mouseX = int(c.a);
       inputState.mouseY = int(c.b);
+      // As on the SDL kit: a motion message, sent when no other waits.
+      MotionMessageWaiting();
       break;
     case kCmdButtonDown:
       inputState.mouseDown = true;

@@ -83,11 +83,9 @@ bool HeadlessFinish() {
   return false;
 }
 
-static void DispatchOne() {
-  KitEvent event;
-  if (!EventQueuePop(&event)) return;
-  if (windowState.callback) windowState.callback(event);
-}
+// One message a flip, the mouse's motion only when no other waits, as on the
+// SDL kit.
+static void DispatchOne() { InputDispatchMessage(); }
 
 GameWindow::GameWindow() {}
 

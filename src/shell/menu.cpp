@@ -59,6 +59,79 @@ void MenuDrawItems() {
   }
 }
 
+// Where the menu's title and its fade into a game stand; set back after
+// every game.
+struct MenuScreen {
+  float slide;      // title position, 0 off screen .. 1 in place
+  bool landed;      // the title has reached its place since the menu (re)started
+  float fadeAlpha;  // opacity of the veil while fading into a game
+  float fadeStep;   // 0 until Play is confirmed
+};
+
+// One frame of the menu up to its flip. True once the fade into a game has
+// covered the screen.
+static bool MenuFrame(MenuScreen &menu) {
+  gameWindow->ResetView();
+  // Each game's random sequence starts from the last menu frame's clock.
+  SeedRandom(SystemTools::Milliseconds());
+
+  MenuDrawTitle(menu.slide);
+  menu.slide += 0.05f;
+  if (menu.slide > 1.0f) {
+    menu.slide = 1.0f;
+    if (!menu.landed) {
+      PlayClip(soundBank.titleChime);
+      soundBank.titleSlide->Stop();
+      menu.landed = true;
+    }
+  }
+
+  // Starts the music after the chime, and again whenever it has stopped.
+  if (menu.landed && !soundBank.titleChime->IsPlaying() && !soundBank.music->IsPlaying()) {
+    soundBank.music->PlayStream(1);
+  }
+
+  MenuDrawItems();
+
+  if (RunState.menuSelection == 1) OptionsPanelFrame(menuPicture);
+  if (RunState.menuSelection == 2) HighScorePanelFrame(menuPicture);
+
+  DrawSpriteTransformed(menuPicture, kMenuFooter, 109, 468, 0, 1, 0.5f);
+
+  if (menu.fadeStep <= 0.0f) return false;
+  KGraphic::FillRect(0, 0, 480, 480, 0.4f, 0.9f, 1.0f, menu.fadeAlpha);
+  menu.fadeAlpha += menu.fadeStep;
+  return menu.fadeAlpha > 1.0f;
+}
+
+// Plays a game, then brings the menu back as it starts: the title sliding
+// in again, the menu music from its start after the landing, and the
+// high-score panel open if the game's score entered the table.
+static void MenuPlayGame(MenuScreen &menu) {
+  gameWindow->SetEventCallback(nullptr);
+  if (GameRun(gameWindow) >= 0) {
+    RunState.menuSelection = 2;
+    MenuHighlightSelection();
+  }
+
+  // The picture comes back without smoothing: the kit's default.
+  DestroyMenuPicture();
+  LoadMenuPicture();
+  StartTitle();
+  menu.slide = 0.0f;
+  menu.fadeAlpha = 0.0f;
+  menu.landed = false;
+
+  // Whatever played in the game, the menu music starts over after the next
+  // landing.
+  if (soundBank.music) delete soundBank.music;
+  soundBank.music = new SoundClip();
+  soundBank.music->LoadStream(SystemTools::MakeFilePath(SoundPath(kSoundMenuMusic)));
+
+  ConfirmLatch = false;
+  menu.fadeStep = 0.0f;
+}
+
 void MenuLoop() {
   ProfileLoad();
   ConfirmLatch = false;
@@ -67,73 +140,13 @@ void MenuLoop() {
   TitleRippleInit();
   StartTitle();
 
-  float slide = 0.0f;      // title position, 0 off screen .. 1 in place
-  bool landed = false;     // the title has reached its place since the menu (re)started
-  float fadeAlpha = 0.0f;  // opacity of the veil while fading into a game
-  float fadeStep = 0.0f;   // 0 until Play is confirmed
-
+  MenuScreen menu = {0.0f, false, 0.0f, 0.0f};
   for (;;) {
-    gameWindow->ResetView();
-    // Each game's random sequence starts from the last menu frame's clock.
-    SeedRandom(SystemTools::Milliseconds());
-
-    MenuDrawTitle(slide);
-    slide += 0.05f;
-    if (slide > 1.0f) {
-      slide = 1.0f;
-      if (!landed) {
-        PlayClip(soundBank.titleChime);
-        soundBank.titleSlide->Stop();
-        landed = true;
-      }
-    }
-
-    // Starts the music after the chime, and again whenever it has stopped.
-    if (landed && !soundBank.titleChime->IsPlaying() && !soundBank.music->IsPlaying()) {
-      soundBank.music->PlayStream(1);
-    }
-
-    MenuDrawItems();
-
-    if (RunState.menuSelection == 1) OptionsPanelFrame(menuPicture);
-    if (RunState.menuSelection == 2) HighScorePanelFrame(menuPicture);
-
-    DrawSpriteTransformed(menuPicture, kMenuFooter, 109, 468, 0, 1, 0.5f);
-
-    if (fadeStep > 0.0f) {
-      KGraphic::FillRect(0, 0, 480, 480, 0.4f, 0.9f, 1.0f, fadeAlpha);
-      fadeAlpha += fadeStep;
-      if (fadeAlpha > 1.0f) {
-        gameWindow->SetEventCallback(nullptr);
-        if (GameRun(gameWindow) >= 0) {
-          // A score entered the table: back with its panel open, its item lit.
-          RunState.menuSelection = 2;
-          MenuHighlightSelection();
-        }
-
-        // The picture comes back without smoothing: the kit's default.
-        DestroyMenuPicture();
-        LoadMenuPicture();
-        StartTitle();
-        slide = 0.0f;
-        fadeAlpha = 0.0f;
-        landed = false;
-
-        // Whatever played in the game, the menu music starts over after the
-        // next landing.
-        if (soundBank.music) delete soundBank.music;
-        soundBank.music = new SoundClip();
-        soundBank.music->LoadStream(SystemTools::MakeFilePath(SoundPath(kSoundMenuMusic)));
-
-        ConfirmLatch = false;
-        fadeStep = 0.0f;
-      }
-    }
-
+    if (MenuFrame(menu)) MenuPlayGame(menu);
     gameWindow->FlipFrame(false, true);
 
-    if (ConfirmLatch && fadeStep == 0.0f) {
-      if (RunState.menuSelection == 0) fadeStep = 0.025f;
+    if (ConfirmLatch && menu.fadeStep == 0.0f) {
+      if (RunState.menuSelection == 0) menu.fadeStep = 0.025f;
       if (RunState.menuSelection == 3) gameWindow->Terminate();
     }
 

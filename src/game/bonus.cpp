@@ -35,29 +35,29 @@ static void CollectPower(const ShellKind &kind, float x, float y) {
   if (GameState.fireDelay < 5) GameState.fireDelay = 5;
 }
 
-static void CollectSpeed(const ShellKind &kind, float x, float y) {
-  GameState.heroSpeed += 0.2f;
-  if (GameState.heroSpeed > 3.0f) {
-    // Already at full speed: the points are only shown, never scored.
-    GameState.heroSpeed = 3.0f;
-    PopupSpawn(GameState.speedBonusValue, x, y);
-    GameState.speedBonusValue += 50;
+// Raises value by step up to limit and shows the shell's mark, the points
+// going back to 50. Already at the limit, the points are shown in place of
+// the mark (only shown, never scored) and grow by 50 for the next shell.
+template <typename T>
+static void RaiseOrShowPoints(T &value, T step, T limit, int32_t &points, const ShellKind &kind,
+                              float x, float y) {
+  value += step;
+  if (value > limit) {
+    value = limit;
+    PopupSpawn(points, x, y);
+    points += 50;
   } else {
-    GameState.speedBonusValue = 50;
+    points = 50;
     PopupSpawn(kind.mark, x + 5, y + 5);
   }
 }
 
+static void CollectSpeed(const ShellKind &kind, float x, float y) {
+  RaiseOrShowPoints(GameState.heroSpeed, 0.2f, 3.0f, GameState.speedBonusValue, kind, x, y);
+}
+
 static void CollectLife(const ShellKind &kind, float x, float y) {
-  GameState.lives += 1;
-  if (GameState.lives > 10) {
-    GameState.lives = 10;
-    PopupSpawn(RunState.lifeBonusValue, x, y);
-    RunState.lifeBonusValue += 50;
-  } else {
-    RunState.lifeBonusValue = 50;
-    PopupSpawn(kind.mark, x + 5, y + 5);
-  }
+  RaiseOrShowPoints(GameState.lives, 1, 10, RunState.lifeBonusValue, kind, x, y);
 }
 
 static void CollectSmartBomb(const ShellKind &kind, float x, float y) {

@@ -129,6 +129,7 @@ bool HighScoreInsert() {
   profile.scores[row] = score;
   profile.waves[row] = wave;
   lastInsertedRow = row;
+  SystemTools::SavedStateChanged();
 
   // The menu comes back with the high-score panel open and its item lit.
   MenuSelection = 2;

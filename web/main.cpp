@@ -1,8 +1,10 @@
 // The game's entry in the browser: the shell's entry routine on the web kit,
 // with the profile kept by the kit in local storage at the moments a tab
-// needs (web.h), and the menu's items for the page's touch controls.
+// needs (web.h), the menu's items for the page's touch controls, and the
+// score for the page's tests.
 #include <emscripten.h>
 
+#include "game/game_state.h"
 #include "kit/web/web.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
@@ -21,6 +23,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int QuilbaraMenuTap(int x, int y) {
   }
   return -1;
 }
+
+// The score of the game in progress, or of the last one: what the page's
+// tests watch for a kill and a table entry.
+extern "C" EMSCRIPTEN_KEEPALIVE int QuilbaraScore() { return GameState.score; }
 
 int main() {
   WebKeepProfile("quilbar.prf", ProfileSave, ProfileLoad);

@@ -192,12 +192,19 @@ void SamplePads() {
       pad = WebPad{};
       continue;
     }
-    if (!pad.attached) {
+    // Buttons already held when the game first sees the pad (the press
+    // that started the page) are not presses: they count from their release.
+    const bool fresh = !pad.attached;
+    if (fresh) {
       if (!PadAttach(i)) continue;
       pad = WebPad{true, {}, 0, 0};
     }
     for (const PadButtonMap &map : kPadButtons) {
       const bool down = map.button < state.numButtons && state.digitalButton[map.button];
+      if (fresh) {
+        pad.buttons[map.button] = down;
+        continue;
+      }
       if (down != pad.buttons[map.button]) {
         pad.buttons[map.button] = down;
         PadButton(i, map.input, down);

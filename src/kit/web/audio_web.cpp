@@ -5,10 +5,11 @@
 // where the last one ends, so the mixer's output plays as it was mixed.
 //
 // The queue is what a key waits for before its sound is heard, so it is
-// kept short: 20 ms over the flip's 14, and grown by 10 ms (to 90 at most)
-// each time it runs dry on a busy page, then let down again by 1 ms a
-// second while it plays through. Its pieces go through one gain, the
-// page's mute.
+// kept short: 20 ms over the flip's 14, and grown by as long as it lay dry
+// and 5 ms more (to 90 at most) each time a busy page stalls it, then, after
+// 30 s of playing
+// through, let down again by 1 ms a second. Its pieces go through one
+// gain, the page's mute.
 //
 // Browsers start audio only after the player has pressed a key or clicked:
 // until the context runs, and while the page is hidden (its timers slow down
@@ -39,8 +40,8 @@ EM_JS(void, WebAudioOpen, (int rate), {
   const gain = context.createGain();
   gain.gain.value = Module.quilbaraMuted ? 0 : 1;
   gain.connect(context.destination);
-  // ahead: seconds queued past now; dry: how often the queue ran out;
-  // clean: when it last did (the context's time).
+  // ahead: seconds queued past the flip's 14 ms; dry: how often the queue
+  // ran out; clean: the context's time from which ahead may come down.
   const audio = Module.quilbaraAudio = {context: context, gain: gain, rate: rate, next: 0,
                                         ahead: 0.02, dry: 0, clean: 0};
   // (A closed context, after Quit, stays closed.)
@@ -75,13 +76,13 @@ EM_JS(int, WebAudioFramesWanted, (), {
     // Ran dry (the page stalled): a longer queue, started a little ahead.
     if (audio.next > 0) {
       audio.dry++;
-      audio.ahead = Math.min(0.09, audio.ahead + 0.01);
+      audio.ahead = Math.min(0.09, audio.ahead + (now - audio.next) + 0.005);
     }
     audio.next = now + 0.01;
-    audio.clean = now;
-  } else if (now - audio.clean > 1 && audio.ahead > 0.02) {
+    audio.clean = now + 30;
+  } else if (now > audio.clean && audio.ahead > 0.02) {
     audio.ahead = Math.max(0.02, audio.ahead - 0.001);
-    audio.clean = now;
+    audio.clean = now + 1;
   }
   return Math.max(0, Math.round((now + 0.014 + audio.ahead - audio.next) * audio.rate));
 });

@@ -4,6 +4,7 @@
 // score for the page's tests.
 #include <emscripten.h>
 
+#include "base/run_state.h"
 #include "game/game_state.h"
 #include "kit/web/web.h"
 #include "shell/entry.h"
@@ -19,7 +20,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int QuilbaraMenuTap(int x, int y) {
     const int width = item.label.x2 - item.label.x1, height = item.label.y2 - item.label.y1;
     if (x >= item.screenX && x < item.screenX + width && y >= item.screenY &&
         y < item.screenY + height)
-      return i * 4 + MenuSelection;
+      return i * 4 + RunState.menuSelection;
   }
   return -1;
 }

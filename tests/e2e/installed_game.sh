@@ -46,6 +46,7 @@ done
 # Started through the link, from another folder.
 home="$E2E_TMP/home"
 mkdir -p "$home"
+e2e_wait_display || fail "the display takes no client"
 (cd "$E2E_TMP" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
    SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" exec "$prefix/bin/quilbara") >"$E2E_TMP/game.log" 2>&1 &
 GAME_PID=$!

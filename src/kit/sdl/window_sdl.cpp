@@ -29,6 +29,7 @@
 #include "kit/internal/input_state.h"
 #include "kit/internal/pad_map.h"
 #include "kit/internal/sdl_window.h"
+#include "kit/internal/video_start.h"
 #include "kit/internal/window_state.h"
 
 SdlWindow sdlWindow;
@@ -143,28 +144,6 @@ void SdlWindowToggleFullscreen() {
 
 bool SdlWindowInFront() { return sdlWindow.window && sdlWindow.focused && !sdlWindow.minimized; }
 
-// SDL's drivers that show nothing on any screen.
-static bool InvisibleDriver(const char *driver) {
-  return driver &&
-         (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
-}
-
-// Whether SDL_VIDEODRIVER (one name or a comma-separated list) names this
-// driver: the tests and benchmarks ask for the offscreen one on purpose.
-static bool DriverAskedFor(const char *driver) {
-  const char *asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (!asked || !driver) return false;
-  const size_t length = std::strlen(driver);
-  for (const char *item = asked; *item;) {
-    const char *end = std::strchr(item, ',');
-    const size_t itemLength = end ? size_t(end - item) : std::strlen(item);
-    if (itemLength == length && SDL_strncasecmp(item, driver, length) == 0) return true;
-    if (!end) break;
-    item = end + 1;
-  }
-  return false;
-}
-
 static bool HasDisplay() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     const char *driver = SDL_GetCurrentVideoDriver();
@@ -244,23 +223,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   SDL_SetHint(SDL_HINT_APP_NAME, "quilbara");
   SdlEndingsInstall();
 
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "quilbara: no OpenGL context: the video system did not start (%s)\n",
-                 SDL_GetError());
-    return false;
-  }
-
-  // With no display to reach (DISPLAY unset or naming no server) SDL falls
-  // back to a driver that shows nothing: the game would run unseen, its
-  // music playing, until killed.
-  const char *driver = SDL_GetCurrentVideoDriver();
-  if (InvisibleDriver(driver) && !DriverAskedFor(driver)) {
-    std::fprintf(stderr,
-                 "quilbara: no display found: DISPLAY (X11) or WAYLAND_DISPLAY must name a "
-                 "running display\n");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return false;
-  }
+  if (!SdlVideoStart()) return false;
 
   // Controllers are a comfort: without them the game goes on with the keys.
   // SDL reads SDL_GAMECONTROLLERCONFIG here; no mapping of ours overrides it.

@@ -31,6 +31,7 @@
 #include "kit/internal/sdl_window.h"
 #include "kit/internal/video_start.h"
 #include "kit/internal/window_state.h"
+#include "kit/internal/window_x11.h"
 
 SdlWindow sdlWindow;
 
@@ -57,18 +58,23 @@ static int64_t NowNanos() {
   return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+void SdlWindowLayOut(int drawableWidth, int drawableHeight) {
+  sdlWindow.drawableWidth = drawableWidth;
+  sdlWindow.drawableHeight = drawableHeight;
+  // Plain, scaled, resized, HiDPI or fullscreen alike: the largest whole
+  // scale that fits, centred (shrunk and smoothed below 480).
+  sdlWindow.viewport = FitViewport(drawableWidth, drawableHeight);
+  GlRendererResetView();
+}
+
 void SdlWindowMeasure() {
   if (!sdlWindow.window) return;
   int w = 0, h = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(sdlWindow.window, &w, &h);
   SDL_GL_GetDrawableSize(sdlWindow.window, &dw, &dh);
   if (dw <= 0 || dh <= 0) dw = w, dh = h;
-  sdlWindow.drawableWidth = dw;
-  sdlWindow.drawableHeight = dh;
   sdlWindow.pixelRatio = w > 0 ? float(dw) / float(w) : 1.0f;
-  // Plain, scaled, HiDPI or fullscreen alike: the largest whole scale that
-  // fits, centred.
-  sdlWindow.viewport = FitViewport(dw, dh);
+  SdlWindowLayOut(dw, dh);
 }
 
 static bool TimingWanted() {
@@ -132,13 +138,17 @@ void SdlWindowToggleFullscreen() {
   }
   sdlWindow.fullscreen = fullscreen;
   FrameForget();
-  if (!fullscreen) {
-    // Back to the plain window at its own scale, wherever the desktop had it.
-    int side = kPictureSize * (sdlWindow.windowScale > 0 ? sdlWindow.windowScale : 1);
-    SDL_SetWindowSize(sdlWindow.window, side, side);
+  if (fullscreen) {
+    sdlWindow.windowedWidth = sdlWindow.drawableWidth;
+    sdlWindow.windowedHeight = sdlWindow.drawableHeight;
+  } else if (sdlWindow.windowedWidth > 0) {
+    // Back to the window as the player had it.
+    SDL_SetWindowSize(sdlWindow.window, int(sdlWindow.windowedWidth / sdlWindow.pixelRatio),
+                      int(sdlWindow.windowedHeight / sdlWindow.pixelRatio));
   }
-  SdlWindowMeasure();
-  GlRendererResetView();
+  // SDL says at once the size it asked for; on X11 the window's own events
+  // tell the size it really takes, if any (no window manager: none).
+  if (!SdlX11SizesWatched()) SdlWindowMeasure();
   SdlWindowChoosePacing();
 }
 
@@ -215,6 +225,47 @@ static void SetColourAttributes(bool sixteenBit) {
   }
 }
 
+// What the frame fit needs to know after Create: the usable desktop, the
+// renderer's cap, and how many more flips to wait for the window manager's
+// frame (0 once fitted or given up).
+static SDL_Rect fitUsable;
+static bool fitSoftware;
+static int fitFlipsLeft;
+
+// A while after the window shows, the window manager says what frame it
+// draws around it: the scale is chosen again with it (a frame taller than
+// guessed may not fit, a smaller one may leave room), and the window with
+// its frame is centred on the usable desktop. Once; given up after about
+// two seconds without a frame (no window manager).
+static void SdlWindowFitFrame() {
+  if (fitFlipsLeft <= 0 || !sdlWindow.window) return;
+  fitFlipsLeft--;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (sdlWindow.fullscreen) {
+    fitFlipsLeft = 0;
+    return;
+  }
+  if (SDL_GetWindowBordersSize(sdlWindow.window, &top, &left, &bottom, &right) != 0 ||
+      top + left + bottom + right == 0) {
+    return;
+  }
+  fitFlipsLeft = 0;
+  const SDL_Rect &usable = fitUsable;
+  int scale = WindowScaleFor(usable.w, usable.h, left + right, top + bottom);
+  if (fitSoftware && scale > kSoftwareRendererMaxScale) scale = kSoftwareRendererMaxScale;
+  const int side = kPictureSize * scale;
+  if (scale != sdlWindow.windowScale) {
+    SDL_SetWindowSize(sdlWindow.window, side, side);
+    sdlWindow.windowScale = scale;
+    if (!SdlX11SizesWatched()) SdlWindowMeasure();
+  }
+  int x = usable.x + left + (usable.w - left - right - side) / 2;
+  int y = usable.y + top + (usable.h - top - bottom - side) / 2;
+  if (x < usable.x + left) x = usable.x + left;
+  if (y < usable.y + top) y = usable.y + top;
+  SDL_SetWindowPosition(sdlWindow.window, x, y);
+}
+
 bool GameWindow::Create(int width, int height, int depth, bool windowed, const char *title) {
   if (sdlWindow.window) return true;
   // Desktop integration: the window's class matches quilbara.desktop.
@@ -229,12 +280,15 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   // SDL reads SDL_GAMECONTROLLERCONFIG here; no mapping of ours overrides it.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-  // The largest whole scale whose height leaves a quarter of the usable
-  // desktop free (1 on a 1080-line screen, 2 on 1440, 3 on 2160).
+  // The largest whole scale whose window and title bar fit the usable
+  // desktop (2 on a 1080-line screen and on 1440, 4 on 2160), with the
+  // frame guessed until the window manager says what it is.
   SDL_Rect usableBounds;
   const SDL_Rect *usable =
       SDL_GetDisplayUsableBounds(0, &usableBounds) == 0 ? &usableBounds : nullptr;
-  const int fittingScale = usable ? WindowScaleFor(usable->w, usable->h) : 1;
+  const int fittingScale =
+      usable ? WindowScaleFor(usable->w, usable->h, kFrameAllowanceWidth, kFrameAllowanceHeight)
+             : 1;
   int scale = fittingScale;
   sdlWindow.windowScale = scale;
   const int pictureWidth = width, pictureHeight = height;
@@ -243,7 +297,8 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   int x, y;
   WindowOrigin(usable, width, height, &x, &y);
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  Uint32 flags =
+      SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
   if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const char *name = title ? title : "";
   // Ask for 16-bit colour as the game does; if nothing matches, take what
@@ -294,7 +349,14 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
     return false;
   }
   GlRendererResetView();
+  SDL_SetWindowMinimumSize(sdlWindow.window, kMinWindowSide, kMinWindowSide);
+  SdlX11WatchSizes();
   SDL_ShowWindow(sdlWindow.window);
+  if (usable) {
+    fitUsable = *usable;
+    fitSoftware = software;
+    fitFlipsLeft = 140;
+  }
   SDL_RaiseWindow(sdlWindow.window);
   SdlEndingsWatchWindow();
 
@@ -372,6 +434,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   if (resetView) ResetView();
 
   SdlPumpEvents();
+  SdlWindowFitFrame();
   PadFrame();
   SdlAudioService(SDL_GetTicks());
   InputDispatchMessage();

@@ -2,9 +2,11 @@
 // its frame flip (fade, present, one message, pacing, waiting while in the
 // back) and the kit's message boxes. The shell creates it once.
 //
-// The window is the 480 by 480 picture at the largest whole scale that
-// leaves a quarter of the desktop's height free; F11 and Alt+Enter switch
-// to desktop fullscreen and back. Pacing (internal/window_fit.h): present
+// The window opens as the 480 by 480 picture at the largest whole scale
+// that fits the usable desktop with its frame, and can be resized and
+// maximised (the picture at the largest whole scale that fits, centred,
+// shrunk and smoothed below 480); F11 and Alt+Enter switch to desktop
+// fullscreen and back. Pacing (internal/window_fit.h): present
 // with vertical sync at a swap interval of 1 where it is offered, then hold
 // until 14 ms after the previous flip; without vertical sync the hold paces
 // alone.

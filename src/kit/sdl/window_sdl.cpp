@@ -31,9 +31,11 @@
 #include "kit/internal/input_state.h"
 #include "kit/internal/pad_map.h"
 #include "kit/internal/sdl_window.h"
+#include "kit/internal/tga.h"
 #include "kit/internal/video_start.h"
 #include "kit/internal/window_state.h"
 #include "kit/internal/window_x11.h"
+#include "kit/system.h"
 
 SdlWindow sdlWindow;
 
@@ -268,6 +270,18 @@ static void SdlWindowFitFrame() {
   SDL_SetWindowPosition(sdlWindow.window, x, y);
 }
 
+// The window's own icon, for window managers that do not find it through
+// the desktop entry. A missing or broken file leaves the system's.
+static void SdlWindowSetIcon() {
+  TgaImage icon;
+  if (!TgaLoadFile(SystemTools::MakeFilePath("data\\icon.tga"), &icon)) return;
+  SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(sdlWindow.window, surface);
+  SDL_FreeSurface(surface);
+}
+
 bool GameWindow::Create(int width, int height, int depth, bool windowed, const char *title) {
   if (sdlWindow.window) return true;
   // Desktop integration: the window's class matches quilbara.desktop.
@@ -353,6 +367,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   GlRendererResetView();
   SDL_SetWindowMinimumSize(sdlWindow.window, kMinWindowSide, kMinWindowSide);
   SdlX11WatchSizes();
+  SdlWindowSetIcon();
   SDL_ShowWindow(sdlWindow.window);
   if (usable) {
     fitUsable = *usable;

@@ -53,7 +53,7 @@ quilbara_kit_backend(kit_headless "${KIT_HEADLESS_SOURCES}")
 
 # --- the game ----------------------------------------------------------------
 file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
-  src/shell/*.cpp src/game/*.cpp src/aliens/*.cpp src/effects/*.cpp)
+  src/base/*.cpp src/shell/*.cpp src/game/*.cpp src/aliens/*.cpp src/effects/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "src/shell/main\\.cpp$")
 add_library(quilbara_core STATIC ${CORE_SOURCES})
 target_link_libraries(quilbara_core PUBLIC kit)

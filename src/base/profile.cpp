@@ -127,5 +127,6 @@ int32_t HighScoreInsert() {
   profile.scores[row] = score;
   profile.waves[row] = wave;
   RunState.lastInsertedRow = row;
+  SystemTools::SavedStateChanged();
   return row;
 }

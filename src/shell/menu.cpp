@@ -62,10 +62,11 @@ void MenuDrawItems() {
 // Where the menu's title and its fade into a game stand; set back after
 // every game.
 struct MenuScreen {
-  float slide;      // title position, 0 off screen .. 1 in place
-  bool landed;      // the title has reached its place since the menu (re)started
-  float fadeAlpha;  // opacity of the veil while fading into a game
-  float fadeStep;   // 0 until Play is confirmed
+  float slide;        // title position, 0 off screen .. 1 in place
+  bool landed;        // the title has reached its place since the menu (re)started
+  float fadeAlpha;    // opacity of the veil while fading into a game
+  float fadeStep;     // 0 until Play is confirmed
+  bool optionsShown;  // the options panel was drawn last frame
 };
 
 // One frame of the menu up to its flip. True once the fade into a game has
@@ -93,6 +94,9 @@ static bool MenuFrame(MenuScreen &menu) {
 
   MenuDrawItems();
 
+  // The levels set and a reset of the table are kept once the panel closes.
+  if (menu.optionsShown && RunState.menuSelection != 1) SystemTools::SavedStateChanged();
+  menu.optionsShown = RunState.menuSelection == 1;
   if (RunState.menuSelection == 1) OptionsPanelFrame(menuPicture);
   if (RunState.menuSelection == 2) HighScorePanelFrame(menuPicture);
 
@@ -140,7 +144,7 @@ void MenuLoop() {
   TitleRippleInit();
   StartTitle();
 
-  MenuScreen menu = {0.0f, false, 0.0f, 0.0f};
+  MenuScreen menu = {0.0f, false, 0.0f, 0.0f, false};
   for (;;) {
     if (MenuFrame(menu)) MenuPlayGame(menu);
     gameWindow->FlipFrame(false, true);

@@ -4,12 +4,12 @@
 // score for the page's tests.
 #include <emscripten.h>
 
+#include "base/game_state.h"
+#include "base/profile.h"
 #include "base/run_state.h"
-#include "game/game_state.h"
 #include "kit/web/web.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
-#include "shell/profile.h"
 
 // For a tap at (x, y) of the 480 by 480 picture: the menu item under it
 // (0..3) and the one lit now, as item * 4 + lit; -1 off the items. The page

@@ -4,7 +4,9 @@
 # paused game, and a busy game (the ship moving and firing). Each is the
 # process's user + system time over SECONDS of steady state (from
 # /proc/PID/stat, all threads: the game's, the audio callback's, the music
-# worker's and llvmpipe's). Beside them, in the same run and under the same
+# worker's and llvmpipe's), and apart the main thread's alone (the game, the
+# kit and the driver's work on the calling thread, from
+# /proc/PID/task/PID/stat). Beside them, in the same run and under the same
 # Xvfb, the bare program bench/bare/bare_quad.cpp (one opaque textured quad
 # over the window a frame at the same 14 ms pace) as the yardstick, and
 # optionally the same game built from an earlier revision. Every figure is
@@ -25,6 +27,10 @@
 #                     unset
 #   SCREEN=WxHxD      Xvfb's screen (1920x1440x24 gives the scale-2 window)
 #   STATES="menu pause busy"
+#   PEER=PROGRAM      also another game's idle menu (its window left as it
+#                     starts), e.g. PEER=/usr/games/chromium-bsu
+#   BUSY=N            N busy loops of this script's own run through every
+#                     measurement: the figures of a loaded machine
 set -euo pipefail
 build=$(cd "${1:?usage: measure-idle.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-10}
@@ -59,6 +65,15 @@ fi
 e2e_setup
 ticks=$(getconf CLK_TCK)
 
+for _ in $(seq "${BUSY:-0}"); do
+  (while :; do :; done) &
+  E2E_PIDS+=($!)
+done
+peer=${PEER:-}
+if [ -n "$peer" ]; then
+  peer=$(command -v "$peer") || { echo "no $PEER" >&2; exit 1; }
+fi
+
 # start PROGRAM HOME [VAR=VALUE...]: the program in the background from the
 # temporary folder; sets pid.
 start() {
@@ -70,16 +85,21 @@ start() {
   E2E_PIDS+=("$pid")
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The process's CPU ticks and its main thread's: "all main".
+cpu_ticks() {
+  echo "$(awk '{print $14 + $15}' "/proc/$1/stat") $(awk '{print $14 + $15}' "/proc/$1/task/$1/stat")"
+}
 
-# share PID: CPU of PID over the next $seconds, in percent of one core.
+# share PID: CPU of PID over the next $seconds, in percent of one core,
+# then its main thread's.
 share() {
   local before after t0 t1
   before=$(cpu_ticks "$1"); t0=$EPOCHREALTIME
   sleep "$seconds"
   after=$(cpu_ticks "$1"); t1=$EPOCHREALTIME
   awk -v a="$before" -v b="$after" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
-    'BEGIN {printf "%.1f", (b - a) / hz / (t1 - t0) * 100}'
+    'BEGIN {split(a, x, " "); split(b, y, " "); d = hz * (t1 - t0)
+            printf "%.1f %.1f", (y[1] - x[1]) / d * 100, (y[2] - x[2]) / d * 100}'
 }
 
 # Ends the program as the close box does (SDL turns SIGTERM into a quit
@@ -97,6 +117,8 @@ measure() {
   if [ "$program" = "$bare" ]; then
     w=$(e2e_find_window bare-quad "$E2E_TMP/run.log")
     sleep 2
+  elif [ "$program" = "$peer" ]; then
+    sleep 5
   else
     w=$(e2e_find_window Quilbara "$E2E_TMP/run.log")
     xdotool windowfocus "$w" 2>/dev/null || true
@@ -117,8 +139,10 @@ measure() {
         ;;
     esac
   fi
-  share "$pid" >>"$E2E_TMP/$what"
-  echo >>"$E2E_TMP/$what"
+  local both
+  both=$(share "$pid")
+  echo "${both% *}" >>"$E2E_TMP/$what"
+  echo "${both#* }" >>"$E2E_TMP/$what.main"
   awk '/VmHWM/ {print $2}' "/proc/$pid/status" >>"$E2E_TMP/$what.mem"
   local rate
   rate=$(grep -o '[0-9.]* frames/s' "$E2E_TMP/run.log" | tail -1 || true)
@@ -152,6 +176,7 @@ worst() {  # worst BUILD OUT [VAR=VALUE...]
 threads=${THREADS:-}
 for round in $(seq "$rounds"); do
   measure bare "$bare" bare
+  [ -n "$peer" ] && measure peer "$peer" menu
   for state in $states; do
     measure "new-$state" "$build/quilbara" "$state"
     [ -n "$base" ] && measure "old-$state" "$base/quilbara" "$state"
@@ -175,18 +200,23 @@ for round in $(seq "$rounds"); do
   echo "round $round of $rounds done" >&2
 done
 
-echo "idle figures: $rounds rounds of $seconds s, Xvfb $E2E_SCREEN, $(nproc) cores; median (min-max)"
+echo "idle figures: $rounds rounds of $seconds s, Xvfb $E2E_SCREEN, $(nproc) cores${BUSY:+, $BUSY busy loops}; median (min-max)"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 bare_cpu=$(median "$E2E_TMP/bare")
 bare_mem=$(median "$E2E_TMP/bare.mem")
 echo "bare quad: $(summary "$E2E_TMP/bare")% of one core, peak memory $((bare_mem / 1024)) MB"
+if [ -n "$peer" ]; then
+  echo "$(basename "$peer") menu: $(summary "$E2E_TMP/peer")% of one core (main thread $(summary "$E2E_TMP/peer.main")%), peak memory $(($(median "$E2E_TMP/peer.mem") / 1024)) MB"
+fi
 for state in $states; do
   new=$(median "$E2E_TMP/new-$state")
-  line="$state: $(summary "$E2E_TMP/new-$state")% of one core"
+  line="$state: $(summary "$E2E_TMP/new-$state")% of one core (main thread $(summary "$E2E_TMP/new-$state.main")%)"
   [ -s "$E2E_TMP/new-$state.fps" ] && line+=", $(median "$E2E_TMP/new-$state.fps") frames/s"
   line+=", $(ratio "$new" "$bare_cpu") the bare quad"
+  [ -n "$peer" ] && [ "$state" = menu ] && line+=", $(ratio "$new" "$(median "$E2E_TMP/peer")") $(basename "$peer")'s menu"
   if [ -n "$base" ]; then
     old=$(median "$E2E_TMP/old-$state")
-    line+="; before: $(summary "$E2E_TMP/old-$state")%"
+    line+="; before: $(summary "$E2E_TMP/old-$state")% (main thread $(summary "$E2E_TMP/old-$state.main")%)"
     [ -s "$E2E_TMP/old-$state.fps" ] && line+=", $(median "$E2E_TMP/old-$state.fps") frames/s"
     line+=", now $(ratio "$new" "$old") of it"
   fi
@@ -209,7 +239,7 @@ echo "$line"
 for t in $threads; do
   line="LP_NUM_THREADS=$t:"
   for state in $states; do
-    line+=" $state $(summary "$E2E_TMP/t$t-$state")% ($(ratio "$(median "$E2E_TMP/t$t-$state")" "$(median "$E2E_TMP/new-$state")"));"
+    line+=" $state $(summary "$E2E_TMP/t$t-$state")% ($(ratio "$(median "$E2E_TMP/t$t-$state")" "$(median "$E2E_TMP/new-$state")"), main thread $(summary "$E2E_TMP/t$t-$state.main")%);"
   done
   line+=" worst frame $(summary "$E2E_TMP/t$t-worst") ms ($(ratio "$(median "$E2E_TMP/t$t-worst")" "$(median "$E2E_TMP/new-worst")"))"
   echo "$line"

@@ -21,6 +21,10 @@
 #include <cstdio>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/frame_repeat.h"
@@ -302,7 +306,23 @@ static void DrawBatch(const GlBatch &batch) {
   glRendererStats.drawCalls++;
 }
 
+// Pictures are large blocks: ours while they load, the driver's copy of
+// each texture for as long as it lives. glibc's allocator maps such a block
+// from the kernel on its own and gives it back when it is freed, but once
+// one is freed it raises that size past it and carves later ones out of its
+// heap, which it keeps: the game's pictures, freed when a game ends, stayed
+// resident under the menu's (8 MB). Held at 256 KB, every picture's pixels
+// go back when the picture goes.
+static void KeepLargeBlocksApart() {
+#ifdef __GLIBC__
+  static bool done = false;
+  if (!done) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  done = true;
+#endif
+}
+
 bool GlRendererInit() {
+  KeepLargeBlocksApart();
   gl = GlState{};
   gl.blend = -1;
   for (GlTexture &t : textures) t = GlTexture{};

@@ -25,7 +25,8 @@ uint32_t ToBits(float f) {
 }
 
 // Every `stride`-th float from `from` up to `to`, and its negative: the
-// arguments where the library's sinf or cosf and ours differ, up to `keep`.
+// arguments where the library's sinf or cosf and ours (alone, or both at
+// once) differ.
 struct Sweep {
   long checked = 0;
   long sinParts = 0, cosParts = 0;
@@ -38,10 +39,14 @@ Sweep Compare(float from, float to, uint32_t stride) {
     for (float x : {FromBits(bits), -FromBits(bits)}) {
       volatile float argument = x;  // no folding at compile time
       sweep.checked++;
-      if (ToBits(KitSinf(argument)) != ToBits(std::sin((float)argument))) {
+      const uint32_t sine = ToBits(std::sin((float)argument));
+      const uint32_t cosine = ToBits(std::cos((float)argument));
+      float both[2];
+      KitSinCosf(argument, &both[0], &both[1]);
+      if (ToBits(KitSinf(argument)) != sine || ToBits(both[0]) != sine) {
         if (sweep.sinParts++ == 0) sweep.firstSin = x;
       }
-      if (ToBits(KitCosf(argument)) != ToBits(std::cos((float)argument))) {
+      if (ToBits(KitCosf(argument)) != cosine || ToBits(both[1]) != cosine) {
         if (sweep.cosParts++ == 0) sweep.firstCos = x;
       }
     }

@@ -26,7 +26,9 @@
 #                     LP_NUM_THREADS set to each of these; "default" leaves it
 #                     unset
 #   SCREEN=WxHxD      Xvfb's screen (1920x1440x24 gives the scale-2 window)
-#   STATES="menu pause busy"
+#   STATES="menu pause busy"   also "after": the menu again after a short
+#                     game (moving, firing, a pause), with its peak and
+#                     resident memory
 #   PEER=PROGRAM      also another game's idle menu (its window left as it
 #                     starts), e.g. PEER=/usr/games/chromium-bsu
 #   BUSY=N            N busy loops of this script's own run through every
@@ -124,13 +126,25 @@ measure() {
     xdotool windowfocus "$w" 2>/dev/null || true
     sleep 2
     case $state in
-      pause | busy)
+      pause | busy | after)
         e2e_key "$w" Return
         sleep 2
         ;;
     esac
     case $state in
       menu) sleep 1 ;;
+      after)
+        # A game played a while, then back in the menu.
+        xdotool keydown --window "$w" space 2>/dev/null || true
+        xdotool keydown --window "$w" Left 2>/dev/null || true
+        sleep 3
+        xdotool keyup --window "$w" space Left 2>/dev/null || true
+        e2e_key "$w" p
+        sleep 1
+        e2e_key "$w" p
+        e2e_key "$w" Escape
+        sleep 3
+        ;;
       pause) e2e_key "$w" p; sleep 1 ;;
       busy)
         xdotool keydown --window "$w" space 2>/dev/null || true
@@ -144,6 +158,7 @@ measure() {
   echo "${both% *}" >>"$E2E_TMP/$what"
   echo "${both#* }" >>"$E2E_TMP/$what.main"
   awk '/VmHWM/ {print $2}' "/proc/$pid/status" >>"$E2E_TMP/$what.mem"
+  awk '/VmRSS/ {print $2}' "/proc/$pid/status" >>"$E2E_TMP/$what.rss"
   local rate
   rate=$(grep -o '[0-9.]* frames/s' "$E2E_TMP/run.log" | tail -1 || true)
   [ -n "$rate" ] && echo "${rate%% *}" >>"$E2E_TMP/$what.fps"
@@ -228,6 +243,14 @@ if [[ " $states " == *" menu "* ]]; then
   if [ -n "$base" ]; then
     old=$(median "$E2E_TMP/old-menu.mem")
     line+="; before: $((old / 1024)) MB"
+  fi
+  echo "$line"
+fi
+if [[ " $states " == *" after "* ]]; then
+  mem=$(median "$E2E_TMP/new-after.mem")
+  line="memory, menu after a game: peak $((mem / 1024)) MB, $(ratio "$mem" "$bare_mem") the bare quad, resident $(($(median "$E2E_TMP/new-after.rss") / 1024)) MB"
+  if [ -n "$base" ]; then
+    line+="; before: peak $(($(median "$E2E_TMP/old-after.mem") / 1024)) MB, resident $(($(median "$E2E_TMP/old-after.rss") / 1024)) MB"
   fi
   echo "$line"
 fi

@@ -233,7 +233,7 @@ static bool AskSoftwareRendererThreads() {
 static void KeepSoftwareRendererThreads(bool asked, bool software) {
   if (asked && !software) unsetenv("LP_NUM_THREADS");
   if (asked && software && TimingWanted()) {
-    std::fprintf(stderr, "quilbara: software renderer: %s worker threads\n",
+    std::fprintf(stderr, "quilbara: llvmpipe worker threads: %s (the kit's choice)\n",
                  std::getenv("LP_NUM_THREADS"));
   }
 }

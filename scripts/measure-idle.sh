@@ -42,7 +42,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 export E2E_SCREEN=${SCREEN:-1024x768x24}
 source "$here/tests/e2e/lib/xvfb.bash"
 [ -x "$build/quilbara" ] || { echo "no $build/quilbara" >&2; exit 1; }
-cmake --build "$build" --target bare-quad bench_gl_frames >/dev/null
+# A build folder is brought up to date; a folder of the built programs (and
+# their data) is taken as it is.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake --build "$build" --target bare-quad bench_gl_frames >/dev/null
+fi
 bare=$build/bare-quad
 
 # The earlier game, built once from its revision when it is one.

@@ -159,35 +159,8 @@ double ReduceLarge(uint32_t bits, int *np) {
   return x * 0x1.921FB54442D18p-62;
 }
 
-// sin(y) when `cosine` is 0, cos(y) when it is 1: cos is sin a quarter turn
-// on, so the two differ only in the polynomial's quadrant and near zero.
-float SinOrCos(float y, int cosine) {
-  double x = y;
-  const SinCosTable *p = &kTables[0];
-  int n;
-  if (Top12(y) < Top12(0x1.921FB6p-1f)) {
-    if (Top12(y) < Top12(0x1p-12f)) return cosine ? 1.0f : y;
-    return Poly(x, x * x, p, cosine);
-  }
-  if (Top12(y) < Top12(120.0f)) {
-    x = ReduceFast(x, p, &n);
-    const double s = p->sign[n & 3];
-    if (n & 2) p = &kTables[1];
-    return Poly(x * s, x * x, p, n ^ cosine);
-  }
-  if (Top12(y) < Top12(INFINITY)) {
-    const uint32_t bits = Bits(y);
-    const int sign = bits >> 31;
-    x = ReduceLarge(bits, &n);
-    const double s = p->sign[(n + sign) & 3];
-    if ((n + sign) & 2) p = &kTables[1];
-    return Poly(x * s, x * x, p, n ^ cosine);
-  }
-  return (y - y) / (y - y);
-}
-
-// Both at once: one reduction for the two polynomials, each result the
-// same as SinOrCos gives.
+// sin(y) and cos(y) from one reduction: cos is sin a quarter turn on, so
+// the two differ only in the polynomial's quadrant and near zero.
 void SinCos(float y, float *sine, float *cosine) {
   double x = y;
   const SinCosTable *p = &kTables[0];
@@ -225,9 +198,17 @@ void KitSinCosf(float y, float *sine, float *cosine) { SinCos(y, sine, cosine); 
 
 double KitFma(double a, double b, double c) { return Fma(a, b, c); }
 
-float KitSinf(float y) { return SinOrCos(y, 0); }
+float KitSinf(float y) {
+  float sine, cosine;
+  SinCos(y, &sine, &cosine);
+  return sine;
+}
 
-float KitCosf(float y) { return SinOrCos(y, 1); }
+float KitCosf(float y) {
+  float sine, cosine;
+  SinCos(y, &sine, &cosine);
+  return cosine;
+}
 
 #ifdef __EMSCRIPTEN__
 // In place of the C library's, for every call the game makes. A turned

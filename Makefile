@@ -59,7 +59,8 @@ web-zip: web
 	  $(WEB) $(BUILD)/quilbara-web.zip
 	@echo $(BUILD)/quilbara-web.zip
 
-deb: deps
+deb:
+	scripts/install-deps.sh --deb
 	JOBS=$(JOBS) scripts/make-deb.sh $(DEB)
 
 uninstall:

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quilbara needs, if any are missing:
 #   scripts/install-deps.sh          what building and playing the game needs
+#   scripts/install-deps.sh --deb    that, and what make deb needs
 #   scripts/install-deps.sh --all    that, and what the tests, benchmarks and
 #                                    the browser build need
 # Without dpkg (another system) nothing is installed: it checks with
 # pkg-config and the PATH that what is needed is there, and lists what is not.
 set -euo pipefail
 
-all=false
+all=false deb=false
 case "${1:-}" in
   "") ;;
-  --all) all=true ;;
-  *) echo "usage: $0 [--all]" >&2; exit 2 ;;
+  --all) all=true deb=true ;;
+  --deb) deb=true ;;
+  *) echo "usage: $0 [--deb | --all]" >&2; exit 2 ;;
 esac
 
 # What the game needs to build and run.
@@ -21,17 +23,19 @@ game_packages=(
   libvorbis-dev libogg-dev
   libcairo2-dev fonts-dejavu-core
 )
-# What the tests, the benchmarks, the browser build and the Debian package
-# (make deb) need besides.
+# What the tests, the benchmarks and the browser build need besides.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth xdotool x11-utils imagemagick sox openbox
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   emscripten libstb-dev chromium nodejs
-  dpkg-dev lintian
 )
+# What make deb needs besides the game's: dpkg-shlibdeps and Debian's build
+# flags, and lintian to check the package.
+deb_packages=(dpkg-dev lintian)
 packages=("${game_packages[@]}")
+$deb && packages+=("${deb_packages[@]}")
 if $all; then
   packages+=("${test_packages[@]}")
   # npm comes with some Node builds (NodeSource's) and as its own package

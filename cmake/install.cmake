@@ -18,17 +18,21 @@ option(QUILBARA_GAMES_LAYOUT "Install in Debian's games layout: games/quilbara, 
 configure_file(packaging/quilbara.6.in ${CMAKE_BINARY_DIR}/packaging/quilbara.6 @ONLY)
 configure_file(packaging/org.quilbara.Quilbara.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/packaging/org.quilbara.Quilbara.metainfo.xml @ONLY)
-# Debian's rules: a man page and a changelog compressed the same on every
-# build (no name or time stored).
+# Debian's rules: the man page and the changelog compressed the same on
+# every build (no name or time stored). quilbara_gzip(VAR TARGET) makes
+# ${VAR}.gz from the file VAR names (by TARGET, built with all) and points
+# VAR at it; without gzip VAR stays the plain file.
 find_program(GZIP_PROGRAM gzip)
+function(quilbara_gzip var target)
+  if(GZIP_PROGRAM)
+    add_custom_command(OUTPUT ${${var}}.gz COMMAND ${GZIP_PROGRAM} -9nc ${${var}} > ${${var}}.gz
+                       DEPENDS ${${var}} COMMENT "Compressing ${${var}}")
+    add_custom_target(${target} ALL DEPENDS ${${var}}.gz)
+    set(${var} ${${var}}.gz PARENT_SCOPE)
+  endif()
+endfunction()
 set(man_page ${CMAKE_BINARY_DIR}/packaging/quilbara.6)
-if(GZIP_PROGRAM)
-  add_custom_command(OUTPUT ${man_page}.gz
-    COMMAND ${GZIP_PROGRAM} -9nc ${man_page} > ${man_page}.gz
-    DEPENDS ${man_page} COMMENT "Compressing the man page")
-  add_custom_target(man_page ALL DEPENDS ${man_page}.gz)
-  set(man_page ${man_page}.gz)
-endif()
+quilbara_gzip(man_page man_page)
 
 # What data/ holds beside the game's files: the build's stamp, the icons
 # (installed below under their theme's names), the atlas's list for people.
@@ -91,13 +95,7 @@ if(QUILBARA_GAMES_LAYOUT)
     "  * Release ${PROJECT_VERSION}.\n\n"
     " -- ${QUILBARA_MAINTAINER}  ${release_date_rfc}\n")
   set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
-  if(GZIP_PROGRAM)
-    add_custom_command(OUTPUT ${changelog}.gz
-      COMMAND ${GZIP_PROGRAM} -9nc ${changelog} > ${changelog}.gz
-      DEPENDS ${changelog} COMMENT "Compressing the changelog")
-    add_custom_target(changelog ALL DEPENDS ${changelog}.gz)
-    set(changelog ${changelog}.gz)
-  endif()
+  quilbara_gzip(changelog changelog)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${changelog}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quilbara)
   # The one tag lintian leaves, and why it stays (packaging/lintian-overrides).

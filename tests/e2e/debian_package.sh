@@ -10,6 +10,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/xvfb.bash"
+source "$here/lib/installed.bash"
 
 fail() { echo "debian_package: $*" >&2; [ -f "$E2E_TMP/game.log" ] && cat "$E2E_TMP/game.log" >&2; exit 1; }
 for tool in dpkg-deb dpkg-shlibdeps cpack Xvfb xdotool import compare; do
@@ -56,24 +57,8 @@ fi
 # Unpacked where no other copy of the data is, started from another folder.
 root="$E2E_TMP/root"
 dpkg-deb -x "$deb" "$root"
-home="$E2E_TMP/home"
-mkdir -p "$home"
-(cd "$E2E_TMP" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
-   SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" exec "$root/usr/games/quilbara") >"$E2E_TMP/game.log" 2>&1 &
-GAME_PID=$!
-E2E_PIDS+=("$GAME_PID")
+e2e_start_installed "$root/usr/games/quilbara"
 w=$(e2e_find_window) || fail "no window"
-sleep 2
-shot="$E2E_TMP/menu.png"
-import -window "$w" "$shot" || fail "no screenshot"
-region='50x310+426+150'   # right of the ripple, nothing covers the background
-menu="$root/usr/share/games/quilbara/data/menu.tga"
-rmse=$({ compare -metric RMSE "$shot[$region]" "$menu[$region]" null: 2>&1 || true; } |
-       sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p')
-[ -n "$rmse" ] || fail "could not compare the screenshot with menu.tga"
-awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' || fail "the menu does not show menu.tga (RMSE $rmse): data not found?"
-xdotool windowfocus "$w" 2>/dev/null || true
-e2e_key "$w" Up Return   # Quit, from Play
-e2e_wait_exit 10 || true
-[ "$E2E_STATUS" = 0 ] || fail "ended with status $E2E_STATUS"
-echo "debian package ok: $(basename "$deb"), games layout, lintian $lint, started from usr/games with its shared data (menu RMSE $rmse)"
+e2e_menu_shows "$w" "$root/usr/share/games/quilbara/data/menu.tga" || fail "menu"
+e2e_quit_from_menu "$w" || fail "quit"
+echo "debian package ok: $(basename "$deb"), games layout, lintian $lint, started from usr/games with its shared data (menu RMSE $MENU_RMSE)"

@@ -9,6 +9,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/lib/xvfb.bash"
+source "$(dirname "$0")/lib/installed.bash"
 
 fail() { echo "installed_game: $*" >&2; [ -f "$E2E_TMP/game.log" ] && cat "$E2E_TMP/game.log" >&2; exit 1; }
 
@@ -55,28 +56,12 @@ for size in 32 48 64 128 256; do
 done
 
 # Started through the link, from another folder.
-home="$E2E_TMP/home"
-mkdir -p "$home"
-(cd "$E2E_TMP" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
-   SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" exec "$prefix/bin/quilbara") >"$E2E_TMP/game.log" 2>&1 &
-GAME_PID=$!
-E2E_PIDS+=("$GAME_PID")
+e2e_start_installed "$prefix/bin/quilbara"
 w=$(e2e_find_window) || fail "no window"
 class=$(xprop -id "$w" WM_CLASS)
 [[ "$class" == *"\"$wmclass\""* ]] || fail "window class is '$class', the desktop entry expects $wmclass"
-sleep 2
-shot="$E2E_TMP/menu.png"
-import -window "$w" "$shot" || fail "no screenshot"
-region='50x310+426+150'   # right of the ripple, nothing covers the background
-rmse=$({ compare -metric RMSE "$shot[$region]" "$prefix/lib/quilbara/data/menu.tga[$region]" null: 2>&1 || true; } |
-       sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p')
-[ -n "$rmse" ] || fail "could not compare the screenshot with menu.tga"
-awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' || fail "the menu does not show menu.tga (RMSE $rmse): data not found?"
-
-xdotool windowfocus "$w" 2>/dev/null || true
-e2e_key "$w" Up Return   # Quit, from Play
-e2e_wait_exit 10 || true
-[ "$E2E_STATUS" = 0 ] || fail "ended with status $E2E_STATUS"
+e2e_menu_shows "$w" "$prefix/lib/quilbara/data/menu.tga" || fail "menu"
+e2e_quit_from_menu "$w" || fail "quit"
 
 # Uninstalled by the list the install wrote: nothing of the game is left.
 cp "$E2E_TMP/manifest.test" "$manifest"
@@ -85,4 +70,4 @@ cp "$E2E_TMP/manifest.test" "$manifest"
 left=$(find "$prefix" ! -type d)
 [ -z "$left" ] || fail "uninstall left: $left"
 [ ! -e "$prefix/lib/quilbara" ] || fail "uninstall left the folder lib/quilbara"
-echo "installed game ok: link, data, desktop entry, metainfo, man page, icons $icon at 5 sizes, class $wmclass, menu RMSE $rmse; uninstalled"
+echo "installed game ok: link, data, desktop entry, metainfo, man page, icons $icon at 5 sizes, class $wmclass, menu RMSE $MENU_RMSE; uninstalled"

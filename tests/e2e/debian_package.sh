@@ -57,7 +57,7 @@ fi
 # Unpacked where no other copy of the data is, started from another folder.
 root="$E2E_TMP/root"
 dpkg-deb -x "$deb" "$root"
-e2e_start_installed "$root/usr/games/quilbara"
+e2e_start_installed "$root/usr/games/quilbara" || fail "the display takes no client"
 w=$(e2e_find_window) || fail "no window"
 e2e_menu_shows "$w" "$root/usr/share/games/quilbara/data/menu.tga" || fail "menu"
 e2e_quit_from_menu "$w" || fail "quit"

@@ -4,8 +4,9 @@
 # metainfo and the man page in share/, the icon at 32, 48, 64, 128 and 256
 # pixels under the name the desktop entry gives. Started through the link
 # under Xvfb, it finds its data (the menu shows as menu.tga has it), its
-# window has the class the desktop entry expects, and Quit ends it with 0.
-# make uninstall (scripts/uninstall.sh) then leaves no file of it behind.
+# window has the class the desktop entry expects and its own icon, and Quit
+# ends it with 0. make uninstall (scripts/uninstall.sh) then leaves no file
+# of it behind.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/lib/xvfb.bash"
@@ -56,10 +57,13 @@ for size in 32 48 64 128 256; do
 done
 
 # Started through the link, from another folder.
-e2e_start_installed "$prefix/bin/quilbara"
+e2e_start_installed "$prefix/bin/quilbara" || fail "the display takes no client"
 w=$(e2e_find_window) || fail "no window"
 class=$(xprop -id "$w" WM_CLASS)
 [[ "$class" == *"\"$wmclass\""* ]] || fail "window class is '$class', the desktop entry expects $wmclass"
+# The window carries its own icon (for window managers that do not look it
+# up through the desktop entry), read from the installed data.
+xprop -id "$w" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no 64x64 icon of its own"
 e2e_menu_shows "$w" "$prefix/lib/quilbara/data/menu.tga" || fail "menu"
 e2e_quit_from_menu "$w" || fail "quit"
 

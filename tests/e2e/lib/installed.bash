@@ -3,11 +3,13 @@
 # lib/xvfb.bash: started from another folder with a fresh HOME, its menu must
 # show the installed menu.tga, and Quit must end it with 0.
 
-# e2e_start_installed PROGRAM: starts it in the background with the disk
-# audio driver; sets GAME_PID, its output goes to $E2E_TMP/game.log.
+# e2e_start_installed PROGRAM: once the display takes a client, starts it in
+# the background with the disk audio driver; sets GAME_PID, its output goes
+# to $E2E_TMP/game.log. False when the display never answers.
 e2e_start_installed() {
   local home="$E2E_TMP/home"
   mkdir -p "$home"
+  e2e_wait_display || return 1
   (cd "$E2E_TMP" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
      SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" exec "$1") >"$E2E_TMP/game.log" 2>&1 &
   GAME_PID=$!

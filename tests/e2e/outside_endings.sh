@@ -72,10 +72,7 @@ row() (
   xdotool windowfocus "$w" 2>/dev/null || true
   sleep 1.5                                # the title lands
   e2e_key "$w" Down                        # Options
-  xdotool mousemove --window "$w" 164 179  # sound square 3
-  sleep 0.3
-  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
-  sleep 0.3
+  e2e_click "$w" 164 179  # sound square 3
   if [ "$name" = size_limit ]; then
     e2e_key "$w" Down Down Return          # High scores, Quit, confirm
   else

@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "kit/internal/backend.h"
+#include "kit/system.h"
 
 // Only the replay trace records what the kit was asked to play.
 void BackendNoteSound(const char *, const char *, int) {}
 
 uint32_t BackendMilliseconds() { return SDL_GetTicks(); }
+
+// The desktop saves when the program ends.
+void SystemTools::SavedStateChanged() {}
 
 const char *BackendProgramFolder() {
   static char folder[4096];

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,67 @@ TEST(MusicLoops, MenuMusicDoesNotRepeatWithinItself) {
   twice.samples.assign(menu.samples.begin(), menu.samples.begin() + half);
   twice.samples.insert(twice.samples.end(), menu.samples.begin(), menu.samples.begin() + half);
   EXPECT_LT(SelfDifference(twice, 4000, 4000)[0], 0.01);
+}
+
+// The menu music's lead and pads apart, as the generator makes them at
+// their levels in the mix (--menu-music-parts).
+struct MenuParts {
+  PcmSound lead, pads;
+};
+const MenuParts &LoadMenuParts() {
+  static MenuParts parts;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    const std::string folder = MakeTempFolder();
+    const std::string command =
+        "'" + BuildPath("quilbara-assetgen") + "' --menu-music-parts '" + folder + "'";
+    if (std::system(command.c_str()) == 0) {
+      WavLoadFile((folder + "/menu-lead.wav").c_str(), &parts.lead);
+      WavLoadFile((folder + "/menu-pads.wav").c_str(), &parts.pads);
+    }
+    std::filesystem::remove_all(folder);
+  }
+  return parts;
+}
+
+// The menu music's tune: over the bars it plays it is no more than 3 dB
+// under the pads' chords (it was 5 dB under them); its second time round
+// has other notes than its first (it had the same); and round the loop,
+// across its join, it never rests for more than three bars (eight bars, 21 s,
+// of chords alone came at every join).
+TEST(MusicLoops, MenuTuneStandsOutVariesAndKeepsComing) {
+  const MenuParts &parts = LoadMenuParts();
+  const PcmSound &lead = parts.lead, &pads = parts.pads;
+  ASSERT_GT(lead.Frames(), 90 * kSampleRate);
+  ASSERT_EQ(lead.Frames(), pads.Frames());
+  const int bar = 16 * (kSampleRate / 6);
+  const int from = 2 * bar, to = 34 * bar;  // the two passes of the two tunes
+  EXPECT_GE(Db(Rms(lead, from, to)) - Db(Rms(pads, from, to)), -3.0);
+
+  // The second pass against the first, sixteen bars earlier.
+  double both = 0, first = 0, second = 0;
+  for (int f = from; f < from + 16 * bar; f++)
+    for (int c = 0; c < 2; c++) {
+      const double a = lead.samples[f * 2 + c], b = lead.samples[(f + 16 * bar) * 2 + c];
+      both += a * b, first += a * a, second += b * b;
+    }
+  EXPECT_LT(both / std::sqrt(first * second), 0.5) << "the second pass plays the first's notes";
+
+  // Rests, in 100 ms steps round the loop: under a tenth of the tune's
+  // median level.
+  const int step = kSampleRate / 10, steps = lead.Frames() / step;
+  std::vector<double> levels;
+  for (int k = 0; k < steps; k++) levels.push_back(Rms(lead, k * step, (k + 1) * step));
+  std::vector<double> sorted = levels;
+  std::sort(sorted.begin(), sorted.end());
+  const double quiet = sorted[steps / 2] / 10;
+  int longest = 0, run = 0;
+  for (int k = 0; k < 2 * steps; k++) {
+    run = levels[k % steps] < quiet ? run + 1 : 0;
+    longest = std::max(longest, std::min(run, steps));
+  }
+  EXPECT_LE(longest * step, 3 * bar) << "the tune rests " << longest / 10.0 << " s";
 }
 
 TEST(MusicLoops, GameMusicDrivesHarderThanTheMenus) {

@@ -105,3 +105,13 @@ e2e_key() {  # e2e_key WINDOW KEY...: one key at a time, with a pause between
     sleep 0.25
   done
 }
+
+# e2e_click WINDOW X Y: the left button pressed and released at the window's
+# pixel X, Y, held long enough for the game to see it (it polls the button
+# once a frame).
+e2e_click() {
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.3
+  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+  sleep 0.3
+}

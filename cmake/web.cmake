@@ -73,10 +73,17 @@ add_dependencies(quilbara page_data)
 set_property(TARGET quilbara APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/page-data.stamp)
 
 # Our own page (Emscripten's shell and its HTML minifier are not used), its
-# script and style, and the icon.
+# script and style, copied whenever they change (not only when the program
+# is linked again), and the icon.
+set(PAGE_OUTPUTS "")
+foreach(name index.html page.js page.css)
+  add_custom_command(OUTPUT ${QUILBARA_PAGE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${QUILBARA_PAGE_DIR}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
+  list(APPEND PAGE_OUTPUTS ${QUILBARA_PAGE_DIR}/${name})
+endforeach()
+add_custom_target(page_files ALL DEPENDS ${PAGE_OUTPUTS})
 add_custom_command(TARGET quilbara POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
-          ${CMAKE_SOURCE_DIR}/web/page.css ${QUILBARA_PAGE_DIR}/
   COMMAND ${CMAKE_COMMAND} -E copy ${QUILBARA_DATA_DIR}/icons/quilbara-64.png ${QUILBARA_PAGE_DIR}/icon.png)
 
 # --- benchmarks ----------------------------------------------------------------

@@ -2,7 +2,7 @@
 # programs come out of the same core as the desktop's:
 #   quilbara-replay.js  the headless kit under Node, for the replay traces
 #   the page (index.html, quilbara.js, quilbara.wasm, quilbara.data)
-# Ogg Vorbis goes through stb_vorbis (Debian's libstb-dev) instead of
+# Ogg Vorbis goes through stb_vorbis (Debian's, mended: src/kit/web) instead of
 # libvorbisfile, music streams are fed from the flip instead of a worker
 # thread, and no Emscripten port is used: nothing is downloaded.
 #
@@ -15,11 +15,6 @@ endif()
 
 set(QUILBARA_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "where the page's files are written")
 
-find_path(STB_VORBIS_DIR stb_vorbis.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT STB_VORBIS_DIR)
-  message(FATAL_ERROR "stb_vorbis.h not found: install libstb-dev")
-endif()
-
 # --- the kit -----------------------------------------------------------------
 # As on the desktop: `kit` for game code, `kit_internal` for the kit's own
 # headers, kit_common's objects built into each backend.
@@ -29,9 +24,9 @@ add_library(kit_internal INTERFACE)
 target_link_libraries(kit_internal INTERFACE kit)
 target_compile_definitions(kit_internal INTERFACE QUILBARA_KIT_INTERNAL)
 
+# Debian's stb_vorbis with our mends (src/kit/web/stb_vorbis.h): its own
+# warnings are not ours.
 add_library(stb_vorbis STATIC src/kit/web/stb_vorbis.c)
-target_include_directories(stb_vorbis SYSTEM PUBLIC ${STB_VORBIS_DIR})
-# Debian's copy as it is: its own warnings are not ours.
 target_compile_options(stb_vorbis PRIVATE -w)
 
 # The platform-free kit code with the browser's decoder, music feed and

@@ -1,3 +1,19 @@
+// Quilbara's copy: Debian's stb_vorbis 1.22 (libstb-dev 0.0~git20220908.8b5f1f3)
+// with mends for damaged files, each marked "mended" where it is. Every file
+// that decoded before decodes to the same samples; what changed is only what
+// a damaged header or packet could do:
+//  - setup_malloc and setup_temp_malloc take a size_t and refuse anything
+//    over 256 MB, so a product of counts cannot wrap to a small or negative
+//    int and pass the arena's test;
+//  - a vendor or comment length of 0xFFFFFFFF no longer wraps len+1 to 0 (the
+//    terminator was written 4 GB past the buffer);
+//  - a comment list that could not be allocated is not walked when freed;
+//  - get32_packet shifts its bytes as unsigned (an end of packet is -1);
+//  - lookup1_values compares its powers as doubles (they overflowed int);
+//  - the float-to-short conversion subtracts and clamps in unsigned.
+// The kit's fuzz target fuzz_stb_ogg and the damaged files in
+// tests/web/damaged_ogg hold it to that.
+//
 // Ogg Vorbis audio decoder - v1.22 - public domain
 // http://nothings.org/stb_vorbis/
 //
@@ -947,9 +963,13 @@ static void *make_block_array(void *mem, int count, int size)
    return p;
 }
 
-static void *setup_malloc(vorb *f, int sz)
+// mended: sizes are size_t, so a product of counts from a damaged header
+// cannot wrap to a small or negative int and pass the arena's test.
+static void *setup_malloc(vorb *f, size_t size)
 {
-   sz = (sz+7) & ~7; // round up to nearest 8 for alignment of future allocs.
+   int sz;
+   if (size > 0x10000000) return NULL;
+   sz = (int) ((size+7) & ~(size_t)7); // round up to nearest 8 for alignment of future allocs.
    f->setup_memory_required += sz;
    if (f->alloc.alloc_buffer) {
       void *p = (char *) f->alloc.alloc_buffer + f->setup_offset;
@@ -966,9 +986,11 @@ static void setup_free(vorb *f, void *p)
    free(p);
 }
 
-static void *setup_temp_malloc(vorb *f, int sz)
+static void *setup_temp_malloc(vorb *f, size_t size)
 {
-   sz = (sz+7) & ~7; // round up to nearest 8 for alignment of future allocs.
+   int sz;
+   if (size > 0x10000000) return NULL;
+   sz = (int) ((size+7) & ~(size_t)7); // round up to nearest 8 for alignment of future allocs.
    if (f->alloc.alloc_buffer) {
       if (f->temp_offset - sz < f->setup_offset) return NULL;
       f->temp_offset -= sz;
@@ -1240,12 +1262,14 @@ static int vorbis_validate(uint8 *data)
 // (formula implied by specification)
 static int lookup1_values(int entries, int dim)
 {
+   // mended: the powers compared as doubles; a damaged header's huge ones
+   // did not fit the int they were cast to
    int r = (int) floor(exp((float) log((float) entries) / dim));
-   if ((int) floor(pow((float) r+1, dim)) <= entries)   // (int) cast for MinGW warning;
-      ++r;                                              // floor() to avoid _ftol() when non-CRT
+   if (floor(pow((float) r+1, dim)) <= entries)   // floor() to avoid _ftol() when non-CRT
+      ++r;
    if (pow((float) r+1, dim) <= entries)
       return -1;
-   if ((int) floor(pow((float) r, dim)) > entries)
+   if (floor(pow((float) r, dim)) > entries)
       return -1;
    return r;
 }
@@ -1582,9 +1606,11 @@ static int get8_packet(vorb *f)
 static int get32_packet(vorb *f)
 {
    uint32 x;
+   // mended: each byte as unsigned, so an end of packet (-1) is not shifted
+   // as a negative int; the same bits as before
    x = get8_packet(f);
-   x += get8_packet(f) << 8;
-   x += get8_packet(f) << 16;
+   x += (uint32) get8_packet(f) << 8;
+   x += (uint32) get8_packet(f) << 16;
    x += (uint32) get8_packet(f) << 24;
    return x;
 }
@@ -3650,7 +3676,7 @@ static int start_decoder(vorb *f)
    if (!vorbis_validate(header))                    return error(f, VORBIS_invalid_setup);
    //file vendor
    len = get32_packet(f);
-   f->vendor = (char*)setup_malloc(f, sizeof(char) * (len+1));
+   f->vendor = (char*)setup_malloc(f, sizeof(char) * ((size_t)len+1)); // mended: len+1 wrapped to 0
    if (f->vendor == NULL)                           return error(f, VORBIS_outofmem);
    for(i=0; i < len; ++i) {
       f->vendor[i] = get8_packet(f);
@@ -3667,7 +3693,7 @@ static int start_decoder(vorb *f)
 
    for(i=0; i < f->comment_list_length; ++i) {
       len = get32_packet(f);
-      f->comment_list[i] = (char*)setup_malloc(f, sizeof(char) * (len+1));
+      f->comment_list[i] = (char*)setup_malloc(f, sizeof(char) * ((size_t)len+1)); // mended
       if (f->comment_list[i] == NULL)               return error(f, VORBIS_outofmem);
 
       for(j=0; j < len; ++j) {
@@ -4210,7 +4236,7 @@ static void vorbis_deinit(stb_vorbis *p)
    int i,j;
 
    setup_free(p, p->vendor);
-   for (i=0; i < p->comment_list_length; ++i) {
+   for (i=0; p->comment_list && i < p->comment_list_length; ++i) { // mended: the list may have failed
       setup_free(p, p->comment_list[i]);
    }
    setup_free(p, p->comment_list);
@@ -5154,7 +5180,9 @@ static int8 channel_position[7][6] =
    // add (1<<23) to convert to int, then divide by 2^SHIFT, then add 0.5/2^SHIFT to round
    #define MAGIC(SHIFT) (1.5f * (1 << (23-SHIFT)) + 0.5f/(1 << SHIFT))
    #define ADDEND(SHIFT) (((150-SHIFT) << 23) + (1 << 22))
-   #define FAST_SCALED_FLOAT_TO_INT(temp,x,s) (temp.f = (x) + MAGIC(s), temp.i - ADDEND(s))
+   // mended: the subtraction in unsigned, the same bits without the signed
+   // overflow a damaged file's huge values caused
+   #define FAST_SCALED_FLOAT_TO_INT(temp,x,s) (temp.f = (x) + MAGIC(s), (int) ((unsigned int) temp.i - (unsigned int) ADDEND(s)))
    #define check_endianness()
 #else
    #define FAST_SCALED_FLOAT_TO_INT(temp,x,s) ((int) ((x) * (1 << (s))))
@@ -5169,7 +5197,7 @@ static void copy_samples(short *dest, float *src, int len)
    for (i=0; i < len; ++i) {
       FASTDEF(temp);
       int v = FAST_SCALED_FLOAT_TO_INT(temp, src[i],15);
-      if ((unsigned int) (v + 32768) > 65535)
+      if ((unsigned int) v + 32768u > 65535) /* mended: no overflow */
          v = v < 0 ? -32768 : 32767;
       dest[i] = v;
    }
@@ -5193,7 +5221,7 @@ static void compute_samples(int mask, short *output, int num_c, float **data, in
       for (i=0; i < n; ++i) {
          FASTDEF(temp);
          int v = FAST_SCALED_FLOAT_TO_INT(temp,buffer[i],15);
-         if ((unsigned int) (v + 32768) > 65535)
+         if ((unsigned int) v + 32768u > 65535) /* mended: no overflow */
             v = v < 0 ? -32768 : 32767;
          output[o+i] = v;
       }
@@ -5233,7 +5261,7 @@ static void compute_stereo_samples(short *output, int num_c, float **data, int d
       for (i=0; i < (n<<1); ++i) {
          FASTDEF(temp);
          int v = FAST_SCALED_FLOAT_TO_INT(temp,buffer[i],15);
-         if ((unsigned int) (v + 32768) > 65535)
+         if ((unsigned int) v + 32768u > 65535) /* mended: no overflow */
             v = v < 0 ? -32768 : 32767;
          output[o2+i] = v;
       }
@@ -5283,7 +5311,7 @@ static void convert_channels_short_interleaved(int buf_c, short *buffer, int dat
             FASTDEF(temp);
             float f = data[i][d_offset+j];
             int v = FAST_SCALED_FLOAT_TO_INT(temp, f,15);//data[i][d_offset+j],15);
-            if ((unsigned int) (v + 32768) > 65535)
+            if ((unsigned int) v + 32768u > 65535) /* mended: no overflow */
                v = v < 0 ? -32768 : 32767;
             *buffer++ = v;
          }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +38,10 @@ struct MusicStream {
   // Found on a first pass to hold no sound at all: every later Start ends at
   // once. Set by the producer, read by Start once the worker is gone.
   bool silent;
+  // The system refused this stream a worker (no memory for its stack): the
+  // music does not play, and later Starts end at once rather than decode
+  // and ask again every frame. Reset when a file is opened.
+  bool noWorker;
   OggVorbis_File vf;
   std::thread worker;
   std::atomic<bool> stopRequested{false};
@@ -174,6 +179,7 @@ int MusicStreamOpen(const char *path, MusicOpenResult *result) {
   s.used = true;
   s.loop = false;
   s.silent = false;
+  s.noWorker = false;
   s.decodeDone.store(true);
   s.written.store(0);
   s.read.store(0);
@@ -204,7 +210,7 @@ void MusicStreamStart(int stream, bool loop) {
   s.read.store(0);
   s.decodeDone.store(false);
   s.soundSinceStart = false;
-  if (s.silent || (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0)) {
+  if (s.silent || s.noWorker || (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0)) {
     s.decodeDone.store(true);
     return;
   }
@@ -216,7 +222,17 @@ void MusicStreamStart(int stream, bool loop) {
     }
     if (result == kChunkNoRoom) break;
   }
-  s.worker = std::thread(Worker, &s);
+  try {
+    s.worker = std::thread(Worker, &s);
+  } catch (const std::exception &) {
+    // std::system_error when the thread cannot be made, std::bad_alloc for
+    // its record: the music does not play, the game goes on. The prefill
+    // goes too, so not even its first moment sounds.
+    s.noWorker = true;
+    s.written.store(0);
+    s.read.store(0);
+    s.decodeDone.store(true);
+  }
 }
 
 void MusicStreamClose(int stream) {

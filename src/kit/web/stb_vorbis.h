@@ -5,8 +5,9 @@
 //  - setup_malloc and setup_temp_malloc take a size_t and refuse anything
 //    over 256 MB, so a product of counts cannot wrap to a small or negative
 //    int and pass the arena's test;
-//  - a vendor or comment length of 0xFFFFFFFF no longer wraps len+1 to 0 (the
-//    terminator was written 4 GB past the buffer);
+//  - a vendor or comment length of 2 GB or more (a negative int here) is
+//    refused, and len+1 is taken in size_t: 0xFFFFFFFF wrapped it to 0, and
+//    the terminator went 4 GB past the buffer or 1 byte before it;
 //  - a comment list that could not be allocated is not walked when freed;
 //  - get32_packet shifts its bytes as unsigned (an end of packet is -1);
 //  - lookup1_values compares its powers as doubles (they overflowed int);
@@ -3676,6 +3677,7 @@ static int start_decoder(vorb *f)
    if (!vorbis_validate(header))                    return error(f, VORBIS_invalid_setup);
    //file vendor
    len = get32_packet(f);
+   if (len < 0)                                     return error(f, VORBIS_invalid_setup); // mended
    f->vendor = (char*)setup_malloc(f, sizeof(char) * ((size_t)len+1)); // mended: len+1 wrapped to 0
    if (f->vendor == NULL)                           return error(f, VORBIS_outofmem);
    for(i=0; i < len; ++i) {
@@ -3693,6 +3695,7 @@ static int start_decoder(vorb *f)
 
    for(i=0; i < f->comment_list_length; ++i) {
       len = get32_packet(f);
+      if (len < 0)                                  return error(f, VORBIS_invalid_setup); // mended
       f->comment_list[i] = (char*)setup_malloc(f, sizeof(char) * ((size_t)len+1)); // mended
       if (f->comment_list[i] == NULL)               return error(f, VORBIS_outofmem);
 

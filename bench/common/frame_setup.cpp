@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "aliens/alien.h"
+#include "aliens/alien_kinds.h"
 #include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
+#include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/atlas.h"
@@ -26,7 +29,6 @@
 #include "kit/system.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
-#include "shell/sound_bank.h"
 #include "shell/title_ripple.h"
 
 // The field as BenchFillWorstField or BenchFillSteadyField left it, put back
@@ -91,7 +93,7 @@ int BenchLoadAndFreePictures() {
 void BenchNewGame() {
   NewGameReset();
   std::memset(ParticlePool, 0, sizeof ParticlePool);
-  fireCooldown = 0;
+  RunReset();
 }
 
 void BenchSaveField() {
@@ -104,7 +106,7 @@ void BenchSaveField() {
   std::memcpy(saved.trail, HeroTrail, sizeof saved.trail);
   std::memcpy(saved.backdrop, BackdropGrid, sizeof saved.backdrop);
   saved.state = GameState;
-  saved.cooldown = fireCooldown;
+  saved.cooldown = RunState.fireCooldown;
   saved.random = RandomState();
 }
 
@@ -118,7 +120,7 @@ void BenchRestoreField() {
   std::memcpy(HeroTrail, saved.trail, sizeof saved.trail);
   std::memcpy(BackdropGrid, saved.backdrop, sizeof saved.backdrop);
   GameState = saved.state;
-  fireCooldown = saved.cooldown;
+  RunState.fireCooldown = saved.cooldown;
   SeedRandom(saved.random);
 }
 
@@ -137,7 +139,7 @@ void BenchFillWorstField() { BenchFillWorstField(kBenchFieldEveryKind); }
 
 void BenchFillWorstField(const BenchFullField &field) {
   BenchNewGame();
-  GameState.wave = 14;  // every kind equally likely
+  GameState.wave = kWaveKindRows + 1;  // past the wave table: every kind equally likely
   GameState.kindRow = 12;
   GameState.waveTimer = 50.0f;
   GameState.hitFlash = 1.0f;  // the backdrop ripples, the ship glows
@@ -149,7 +151,7 @@ void BenchFillWorstField(const BenchFullField &field) {
   const float heroCx = GameState.heroX + 15, heroCy = GameState.heroY + 15;
   for (int i = 0; i < kAlienPoolSize; ++i) {
     Alien &alien = AlienPool[i];
-    BenchSpawnArrived(alien, field.everyKind ? i % 12 : -1);
+    BenchSpawnArrived(alien, field.everyKind ? i % kAlienKindCount : -1);
     alien.hitFlash = 1.0f;
     alien.energy = 1e9f;
     alien.x = static_cast<float>(i % 25) * 17.0f;

@@ -25,7 +25,8 @@ int BenchLoadAndFreePictures();
 struct Alien;
 
 // GameState as a new game starts it (GameRun's set-up), every pool empty,
-// the trail out, the backdrop at rest and no fire cooldown.
+// the trail out, the backdrop at rest and the run record as a fresh process
+// has it (no fire cooldown).
 void BenchNewGame();
 // AlienSpawn until it draws `kind` (whatever it draws when `kind` is
 // negative), then arrived and fully shown.
@@ -33,7 +34,7 @@ void BenchSpawnArrived(Alien &alien, int kind);
 
 // How the full field sets out its aliens and their shots.
 struct BenchFullField {
-  bool everyKind;           // slot i holds kind i % 12, else the kind the spawn drew
+  bool everyKind;           // slot i holds kind i % kAlienKindCount, else the kind the spawn drew
   float shotVx, shotVy;     // every alien shot's velocity
   int spawnOdds, fireOdds;  // GameState's: the director's and the aliens' chances
 };

@@ -129,8 +129,8 @@ int main(int argc, char **argv) {
     BenchNewGame();
     ShowBackdrop(backdrop);
     SeedRandom(909);
-    // Every kind can be drawn from wave 14 on; the spawns then play on wave 9.
-    GameState.wave = 14;
+    // Every kind can be drawn past the wave table; the spawns then play on wave 9.
+    GameState.wave = kWaveKindRows + 1;
     for (int i = 0; i < 27; i++) BenchSpawnArrived(AlienPool[i], 3 + i % 9);
     GameState.wave = 9;
     GameState.kindRow = 8;

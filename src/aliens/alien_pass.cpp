@@ -7,6 +7,7 @@
 
 #include "aliens/alien.h"
 #include "aliens/behaviours.h"
+#include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "effects/shot_hits.h"
@@ -16,7 +17,6 @@
 #include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
-#include "shell/sound_bank.h"
 
 static short ScreenCoordinate(float value) { return static_cast<short>(static_cast<int>(value)); }
 
@@ -85,7 +85,7 @@ static void DrawAlien(KGraphic *picture, Alien &alien) {
 void AlienPass(KGraphic *picture) {
   if (Input::IsKeyDown(kKeyU)) {
     // The smart-bomb ring on demand; the game stands still while U is held.
-    PopupSpawn(-4, 240.0f, 240.0f);
+    PopupSpawn(kPopupMarkSmartBomb, 240.0f, 240.0f);
     Input::WaitKeyRelease(kKeyU);
   }
 

@@ -23,6 +23,7 @@
 #include "kit/internal/audio_sdl.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/draw_list.h"
+#include "kit/internal/endings_sdl.h"
 #include "kit/internal/frame_repeat.h"
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/input_state.h"
@@ -186,6 +187,11 @@ GameWindow::GameWindow() {
 }
 
 static void CloseWindow() {
+  if (SdlWindowGone()) {
+    // Every call would go to a dead connection: the process ends anyway.
+    sdlWindow = SdlWindow{};
+    return;
+  }
   GlRendererShutdown();
   if (sdlWindow.context) SDL_GL_DeleteContext(sdlWindow.context);
   if (sdlWindow.window) SDL_DestroyWindow(sdlWindow.window);
@@ -198,7 +204,7 @@ GameWindow::~GameWindow() {
   SdlInputShutdown();
   CloseWindow();
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (!SdlWindowGone()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   windowState.screenSizeSet = false;
   windowState.quitRequested = true;
   windowState.callback = nullptr;
@@ -236,6 +242,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   setenv("SDL_VIDEO_X11_WMCLASS", "quilbara", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quilbara", 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "quilbara");
+  SdlEndingsInstall();
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "quilbara: no OpenGL context: the video system did not start (%s)\n",
@@ -326,6 +333,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   GlRendererResetView();
   SDL_ShowWindow(sdlWindow.window);
   SDL_RaiseWindow(sdlWindow.window);
+  SdlEndingsWatchWindow();
 
   // The game reads keys, never text: no input-method work per key.
   SDL_StopTextInput();
@@ -416,6 +424,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     while (!SdlWindowInFront() && !windowState.quitRequested && sdlWindow.window) {
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, 100)) SdlHandleEvent(e);
+      SdlEndingsPoll();
       waited = true;
     }
     // The time spent in the back is not a frame to make up.

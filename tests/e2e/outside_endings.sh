@@ -50,6 +50,7 @@ row() (
   local limit=unlimited
   [ "$name" = size_limit ] && limit=0
   # The game's shell is its own: the signals go to the game alone.
+  e2e_wait_display || fail "the display takes no client"
   (cd "$E2E_TMP" && ulimit -f "$limit" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=dummy \
      exec "$build/quilbara") >"$E2E_TMP/game.log" 2>&1 &
   GAME_PID=$!

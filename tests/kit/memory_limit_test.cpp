@@ -6,16 +6,20 @@
 // already maps.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/internal/decode_ogg.h"
 #include "kit/internal/decode_wav.h"
 #include "kit/internal/mixer.h"
+#include "kit/internal/vorbis_room.h"
 #include "kit/sound.h"
 #include "kit/sound_fixtures.h"
 #include "support/test_support.h"
@@ -160,15 +164,64 @@ TEST(MemoryLimitTest, ASoundThatDoesNotFitIsSilentAndTheNextOnePlays) {
   }
 }
 
+// libvorbis does not check its allocations: short of room it crashed in the
+// middle of a decode (a few hundred kilobytes of room did it every time).
+// With too little room it is not asked at all, and the sound, or the music,
+// is silent.
+TEST(MemoryLimitTest, LibvorbisIsNotAskedWithoutRoom) {
+  SkipUnderAsan();
+  const std::string sample = BuildPath("data/audio/ching.ogg");
+  const std::string music = BuildPath("data/audio/menu.ogg");
+  for (size_t room : {size_t(0), 64 * 1024 * size_t(1), 192 * 1024 * size_t(1),
+                      320 * 1024 * size_t(1), 3 * kMegabyte}) {
+    EXPECT_EXIT(
+        {
+          CHILD_CHECK(LimitAddressSpace(room));
+          PcmSound sound;
+          CHILD_CHECK(!OggLoadFile(sample.c_str(), &sound));
+          SoundClip clip;
+          CHILD_CHECK(!clip.LoadSample(sample.c_str(), 100, 0, 1));
+          SoundClip stream;
+          CHILD_CHECK(!stream.LoadStream(music.c_str()));
+          _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << room << " bytes of room";
+  }
+  // Music already playing ends once its worker finds no room.
+  EXPECT_EXIT(
+      {
+        SoundClip playing;
+        CHILD_CHECK(playing.LoadStream(music.c_str()));
+        playing.PlayStream(1);
+        CHILD_CHECK(WaitBuffered(playing, 4096));
+        CHILD_CHECK(LimitAddressSpace(kMegabyte / 4));
+        for (int i = 0; i < 2000 && playing.IsPlaying(); ++i) {
+          Render(1024);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        CHILD_CHECK(!playing.IsPlaying());
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(MemoryLimitTest, MusicWithoutRoomForItsWorkerDoesNotPlay) {
   SkipUnderAsan();
+  // Room for libvorbis but not for the worker's stack.
+  pthread_attr_t attributes;
+  size_t stack = 0;
+  ASSERT_EQ(pthread_getattr_default_np(&attributes), 0);
+  pthread_attr_getstacksize(&attributes, &stack);
+  pthread_attr_destroy(&attributes);
+  const size_t room = (size_t)kVorbisRoomBytes + kMegabyte;
+  if (stack < room + kMegabyte) GTEST_SKIP() << "threads' stacks are only " << stack << " bytes";
   const std::string path = BuildPath("data/audio/menu.ogg");
   EXPECT_EXIT(
       {
         SoundClip music;
         CHILD_CHECK(music.LoadStream(path.c_str()));
-        // Less than any thread's stack.
-        CHILD_CHECK(LimitAddressSpace(kMegabyte / 2));
+        CHILD_CHECK(LimitAddressSpace(room));
         music.PlayStream(1);
         // Not even the part decoded before the worker was asked for sounds.
         const std::vector<int16_t> out = Render(2000);

@@ -1,6 +1,8 @@
 // Ogg Vorbis samples decoded whole from memory.
 #include "kit/internal/decode_ogg.h"
 
+#include "kit/internal/vorbis_room.h"
+
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
@@ -69,6 +71,7 @@ static bool Decode(OggVorbis_File *vf, PcmSound *out) {
 
   char buffer[8192];
   for (;;) {
+    if (!VorbisRoom()) return false;
     int link = 0;
     const long got = ov_read(vf, buffer, sizeof buffer, 0, 2, 1, &link);
     if (got == 0) break;
@@ -96,7 +99,7 @@ bool OggDecode(const uint8_t *data, size_t size, PcmSound *out) {
   MemoryFile file = {data, size, 0};
   const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
   OggVorbis_File vf;
-  if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return false;
+  if (!VorbisRoom() || ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return false;
 
   bool ok = false;
   try {

@@ -7,6 +7,7 @@
 
 #include "kit/internal/music_ring.h"
 #include "kit/internal/regular_file.h"
+#include "kit/internal/vorbis_room.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
@@ -98,6 +99,8 @@ ChunkResult DecodeChunk(MusicStream &s) {
   if (bytes > kDecodeBytes) bytes = kDecodeBytes;
   if (inFrames < 64 || bytes < 256) return kChunkNoRoom;
 
+  // Short of address space the music ends, as at a damaged stretch.
+  if (!VorbisRoom()) return kChunkEnd;
   int link = 0;
   const long got = ov_read(&s.vf, (char *)s.decoded, (int)bytes, 0, 2, 1, &link);
   if (got == OV_HOLE) return kChunkDecoded;
@@ -165,6 +168,11 @@ int MusicStreamOpen(const char *path, MusicOpenResult *result) {
   }
   MusicStream &s = streams[slot];
   const ov_callbacks callbacks = {FileRead, FileSeek, FileClose, FileTell};
+  if (!VorbisRoom()) {
+    std::fclose(file);
+    *result = kMusicMissing;  // silent, as a file that cannot be read
+    return -1;
+  }
   if (ov_open_callbacks(file, &s.vf, nullptr, 0, callbacks) != 0) {
     std::fclose(file);  // vorbisfile leaves the file open when it refuses it
     *result = kMusicNotOgg;
@@ -210,7 +218,8 @@ void MusicStreamStart(int stream, bool loop) {
   s.read.store(0);
   s.decodeDone.store(false);
   s.soundSinceStart = false;
-  if (s.silent || s.noWorker || (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0)) {
+  if (s.silent || s.noWorker || !VorbisRoom() ||
+      (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0)) {
     s.decodeDone.store(true);
     return;
   }

@@ -40,14 +40,6 @@ for tool in Xvfb xdotool od cmp prlimit; do
 done
 [ -x "$build/quilbara" ] || fail "no $build/quilbara"
 
-# The old profile: levels 10 and 10, a table of its own.
-old_profile() {
-  local value
-  for value in 10 10 9000 8000 7000 6000 5000 10 9 8 7 6 5 1; do
-    printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(( value & 255 )) $(( value >> 8 & 255 )) 0 0)"
-  done
-}
-
 threads_of() { awk '/^Threads:/ { print $2 }' "/proc/$1/status"; }
 mapped_kb() { awk '/^VmSize:/ { print $2 }' "/proc/$1/status"; }
 
@@ -57,7 +49,7 @@ row() (
   e2e_setup
   local home="$E2E_TMP/home" docs="$E2E_TMP/home/Documents"
   mkdir -p "$docs"
-  old_profile >"$docs/quilbar.prf"
+  e2e_old_profile >"$docs/quilbar.prf"
   cp "$docs/quilbar.prf" "$E2E_TMP/old.prf"
   local limit=unlimited
   [ "$name" = plenty ] && limit=$(( 2 * 1024 * 1024 ))
@@ -82,10 +74,7 @@ row() (
     prlimit --pid "$GAME_PID" --as="$as:" || fail "$name: could not limit the game's address space"
     [ "$(threads_of "$GAME_PID")" -lt 3 ] || fail "$name: the music started before the limit was set"
   fi
-  e2e_key "$w" Down                        # Options
-  xdotool mousemove --window "$w" 164 179  # sound square 3
-  sleep 0.3
-  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+  e2e_sound_level_3 "$w"
   # The music is due once the title's chime has ended: up to 8 s on a busy
   # machine for its worker to show.
   local threads i
@@ -108,7 +97,7 @@ row() (
   xdotool keyup --window "$w" space
   kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo "status $?"; fail "$name: the game ended while playing"; }
   xdotool keydown --window "$w" Escape; sleep 0.3; xdotool keyup --window "$w" Escape
-  sleep 1
+  sleep 3                                  # the menu's title slides in and lands again
   kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo "status $?"; fail "$name: Escape ended the program"; }
   e2e_key "$w" Up Return                   # Quit, from Play
   e2e_wait_exit 10 || fail "$name: still running 10 s after Quit"

@@ -2,13 +2,10 @@
 // arbitrary bytes, both ways the page uses it: a sample decoded whole from
 // memory, and a music stream opened from a file, started looping and drained
 // flip by flip as the page's audio does, past its loop join.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "input_file.h"
 #include "kit/internal/music_stream.h"
 #include "kit/internal/stb_ogg.h"
 
@@ -25,11 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   // The stream reads a path: an in-memory file of the input's bytes.
-  static const int fd = memfd_create("music", MFD_CLOEXEC);
-  if (fd < 0) __builtin_trap();
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != (ssize_t)size) __builtin_trap();
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  const char *path = InputAsFile(data, size);
   MusicOpenResult result;
   const int stream = MusicStreamOpen(path, &result);
   if (stream < 0) return 0;

@@ -36,11 +36,13 @@ namespace {
 
 // AddressSanitizer maps terabytes of shadow memory up front: no address
 // space limit leaves it room.
-void SkipUnderAsan() {
 #ifdef QUILBARA_ASAN
-  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
+constexpr bool kUnderAsan = true;
+#else
+constexpr bool kUnderAsan = false;
 #endif
-}
+#define SKIP_UNDER_ASAN() \
+  if (kUnderAsan) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix"
 
 // Limits the address space (soft limit only, so it can be lifted again) to
 // what the process maps now plus `roomBytes`.
@@ -134,7 +136,7 @@ const SampleCase kSampleCases[] = {
 };
 
 TEST(MemoryLimitTest, ASoundThatDoesNotFitIsSilentAndTheNextOnePlays) {
-  SkipUnderAsan();
+  SKIP_UNDER_ASAN();
   const std::string folder = MakeTempFolder();
   const std::string small = WriteLevelWav(folder, "small.wav", 4000, 1000);
   for (const SampleCase &c : kSampleCases) {
@@ -169,7 +171,7 @@ TEST(MemoryLimitTest, ASoundThatDoesNotFitIsSilentAndTheNextOnePlays) {
 // With too little room it is not asked at all, and the sound, or the music,
 // is silent.
 TEST(MemoryLimitTest, LibvorbisIsNotAskedWithoutRoom) {
-  SkipUnderAsan();
+  SKIP_UNDER_ASAN();
   const std::string sample = BuildPath("data/audio/ching.ogg");
   const std::string music = BuildPath("data/audio/menu.ogg");
   for (size_t room : {size_t(0), 64 * 1024 * size_t(1), 192 * 1024 * size_t(1),
@@ -207,7 +209,7 @@ TEST(MemoryLimitTest, LibvorbisIsNotAskedWithoutRoom) {
 }
 
 TEST(MemoryLimitTest, MusicWithoutRoomForItsWorkerDoesNotPlay) {
-  SkipUnderAsan();
+  SKIP_UNDER_ASAN();
   // Room for libvorbis but not for the worker's stack.
   pthread_attr_t attributes;
   size_t stack = 0;

@@ -29,7 +29,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE int QuilbaraMenuTap(int x, int y) {
 // tests watch for a kill and a table entry.
 extern "C" EMSCRIPTEN_KEEPALIVE int QuilbaraScore() { return GameState.score; }
 
+// Reads the profile back after the kit merged another tab's table into it:
+// the row the last game entered may have moved (or dropped off), and it is
+// the one that blinks.
+static void ProfileReload() {
+  const int row = RunState.lastInsertedRow;
+  const bool entered = row >= 0 && row < kHighScoreRows;
+  const int32_t score = entered ? profile.scores[row] : 0, wave = entered ? profile.waves[row] : 0;
+  ProfileLoad();
+  if (!entered) return;
+  RunState.lastInsertedRow = -1;
+  for (int i = 0; i < kHighScoreRows; i++) {
+    if (profile.scores[i] == score && profile.waves[i] == wave) {
+      RunState.lastInsertedRow = i;
+      break;
+    }
+  }
+}
+
 int main() {
-  WebKeepProfile("quilbar.prf", ProfileSave, ProfileLoad);
+  WebKeepProfile("quilbar.prf", ProfileSave, ProfileReload);
   return GameEntry();
 }

@@ -139,10 +139,7 @@ no_window_manager() (
   matches_menu "$E2E_TMP/nowm.png" "$cx" "$cy" 1 ||
     fail "after F11 without a window manager the picture is not whole in its window"
   e2e_key "$w" Down                        # Options
-  xdotool mousemove --window "$w" 164 179  # sound square 3
-  sleep 0.3
-  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
-  sleep 0.3
+  e2e_click "$w" 164 179  # sound square 3
   e2e_key "$w" Down Down Return            # High scores, Quit, confirm
   e2e_wait_exit 10 || true
   [ "$E2E_STATUS" = 0 ] || fail "ended with status $E2E_STATUS"

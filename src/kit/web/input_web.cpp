@@ -1,8 +1,8 @@
 // The page's events into the kit's input state and message queue, as the SDL
 // backend does it for a desktop window: key presses (repeats included) are
 // one message each, mouse motion only moves the polled position and leaves
-// one coalesced message, a tap shorter than a frame still reads as held for
-// one frame. Keys count by where they sit (the arrows, Space, Enter, left
+// one coalesced message, a tap of a key or of the mouse button shorter than
+// a frame still reads as held for one frame. Keys count by where they sit (the arrows, Space, Enter, left
 // Ctrl, Escape) or by the letter printed on them (P, U, Z). Game
 // controllers come through the browser's Gamepad API onto the desktop's pad
 // map: the standard layout by its buttons, any other pad as most of them
@@ -25,6 +25,25 @@
 namespace {
 
 bool cursorVisible = true;
+
+// The left button, as the keys: a click shorter than a frame (a tap on a
+// touch screen often is) still reads as held for one frame, so the options
+// panel's polling sees it.
+bool mousePressedSincePump;  // pressed after the last pump
+bool mouseReleaseWaiting;    // and let go already: up at the next pump
+
+void MouseButtonDown() {
+  inputState.mouseDown = true;
+  mousePressedSincePump = true;
+  mouseReleaseWaiting = false;
+}
+
+void MouseButtonUp() {
+  if (mousePressedSincePump)
+    mouseReleaseWaiting = true;
+  else
+    inputState.mouseDown = false;
+}
 bool started;  // the callbacks are registered (once for the page's life)
 
 struct CodeKey {
@@ -125,7 +144,12 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent *e, void *) {
     MotionMessageWaiting();
     return EM_FALSE;
   }
-  if (e->button == 0) inputState.mouseDown = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  if (e->button == 0) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+      MouseButtonDown();
+    else
+      MouseButtonUp();
+  }
   EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
   return EM_FALSE;
 }
@@ -133,7 +157,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent *e, void *) {
 // A release outside the canvas still lets go of the button.
 EM_BOOL OnWindowMouseUp(int, const EmscriptenMouseEvent *e, void *) {
   if (e->button == 0 && inputState.mouseDown) {
-    inputState.mouseDown = false;
+    MouseButtonUp();
     EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
   }
   return EM_FALSE;
@@ -242,12 +266,15 @@ void WebInputStart() {
 
 void WebInputPump() {
   KeyboardPumpStart();
+  if (mouseReleaseWaiting) inputState.mouseDown = false;
+  mousePressedSincePump = mouseReleaseWaiting = false;
   SamplePads();
   ComposeInputKeys();
 }
 
 void WebInputReset() {
   InputStateReset();
+  mousePressedSincePump = mouseReleaseWaiting = false;
   enterDown[0] = enterDown[1] = false;
   PadsForget();
 }

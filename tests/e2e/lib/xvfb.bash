@@ -121,8 +121,16 @@ e2e_old_profile() {
 # change that the fault tables look for in the saved profile.
 e2e_sound_level_3() {
   local w=$1
-  e2e_key "$w" Down                        # Options
-  xdotool mousemove --window "$w" 164 179  # sound square 3
+  e2e_key "$w" Down       # Options
+  e2e_click "$w" 164 179  # sound square 3
+}
+
+# e2e_click WINDOW X Y: the left button pressed and released at the window's
+# pixel X, Y, held long enough for the game to see it (it polls the button
+# once a frame).
+e2e_click() {
+  xdotool mousemove --window "$1" "$2" "$3"
   sleep 0.3
   xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+  sleep 0.3
 }

@@ -104,16 +104,16 @@ function watchErrors(page) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A game controller of the standard layout, held by the test: the page sees
-// it through the Gamepad API as it would a real one.
-function addTestPad(page) {
-  return page.evaluateOnNewDocument(() => {
-    const pad = {id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+// A game controller held by the test, of the standard layout unless told
+// otherwise: the page sees it through the Gamepad API as it would a real one.
+function addTestPad(page, mapping = "standard") {
+  return page.evaluateOnNewDocument((mapping) => {
+    const pad = {id: "test pad", index: 0, connected: true, mapping, timestamp: 0,
                  axes: [0, 0, 0, 0],
                  buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
     window.testPad = pad;
     Object.defineProperty(navigator, "getGamepads", {value: () => [pad, null, null, null]});
-  });
+  }, mapping);
 }
 
 // Frames of the game on a page, and waits on them.

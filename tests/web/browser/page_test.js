@@ -5,7 +5,8 @@
 // title has landed, looks as the desktop draws it; the options panel
 // changes a volume level on a click, and the profile is in storage as soon
 // as the panel closes; Play starts a game whose frames advance, P pauses,
-// and a game whose tab was hidden comes back paused; a reload keeps the
+// and a game whose tab was hidden comes back paused; the page's fullscreen
+// and mute buttons work (the mute is kept); a reload keeps the
 // level; Quit leaves the goodbye, whose button works from the keyboard.
 //
 //   node page_test.js --page BUILD_WEB --desktop-menu FOLDER_OF_PNGS [--shots DIR]
@@ -214,6 +215,23 @@ async function main() {
     const back = await page.evaluate(() => !document.fullscreenElement);
     check("F11 switches fullscreen on and off", fullscreen[0] && fullscreen[1] % 480 === 0 && back,
           `fullscreen ${fullscreen[0]}, canvas ${fullscreen[1]} px, back ${back}`);
+
+    // The page's own buttons: fullscreen on and off, and the mute, which
+    // silences the game's sound without touching its levels and is kept.
+    await page.click("#fullscreen");
+    const buttonFullscreen = await page.waitForFunction(() => document.fullscreenElement, {timeout: 5000})
+                                 .then(() => true, () => false);
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => !document.fullscreenElement, {timeout: 5000}).catch(() => {});
+    const gain = () => page.evaluate(() => [Module.quilbaraAudio.gain.gain.value,
+                                            localStorage.getItem("quilbara.muted")]);
+    await page.click("#mute");
+    const muted = await gain();
+    await page.click("#mute");
+    const unmuted = await gain();
+    check("the page's buttons: fullscreen, and a mute that is kept",
+          buttonFullscreen && muted[0] === 0 && muted[1] === "1" && unmuted[0] === 1 && unmuted[1] === "0",
+          `fullscreen ${buttonFullscreen}, muted ${muted}, unmuted ${unmuted}`);
 
     // Reload: the new page reads back what the first visit kept.
     await page.reload();

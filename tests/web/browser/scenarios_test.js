@@ -237,20 +237,34 @@ async function failures(browser, server) {
   }
 
   // A strict policy with the one allowance: the game runs, nothing refused.
+  // (Played with a controller that has no standard mapping: its first
+  // button starts the page, its left stick moves the highlight.)
   server.settings.csp = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
                         "img-src 'self'; connect-src 'self'";
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  await page.setViewport({width: 1000, height: 700});
   await page.evaluateOnNewDocument(() => {
     window.refused = [];
     document.addEventListener("securitypolicyviolation", (e) => refused.push(e.violatedDirective + " " + e.blockedURI));
   });
+  await lib.addTestPad(page, "");
   await page.goto(server.url);
-  await lib.startWithKey(page);
+  await page.waitForSelector("#play:not([hidden])", {timeout: 60000});
+  await page.evaluate(() => { testPad.buttons[0].pressed = true; });
+  await waitFrames(page, 1);
+  await page.evaluate(() => { testPad.buttons[0].pressed = false; });
   await waitFrames(page, 120);
   const refused = await page.evaluate(() => window.refused);
   check("under a strict Content-Security-Policy that allows WebAssembly the game runs",
         (await frames(page)) >= 120 && refused.length === 0, refused.join(" | "));
+  await page.evaluate(() => { testPad.axes[1] = 1; });
+  await later(page, 8);
+  await page.evaluate(() => { testPad.axes[1] = 0; });
+  await later(page, 20);
+  const level = lib.soundLevelShown(await lib.canvasPicture(page));
+  check("a controller without the standard mapping starts the page and moves the menu's highlight",
+        level === 9, `the options panel shows level ${level} (9: all ten squares lit)`);
   await context.close();
   server.settings.csp = "";
 

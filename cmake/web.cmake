@@ -15,11 +15,6 @@ endif()
 
 set(QUILBARA_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "where the page's files are written")
 
-find_path(STB_VORBIS_DIR stb_vorbis.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT STB_VORBIS_DIR)
-  message(FATAL_ERROR "stb_vorbis.h not found: install libstb-dev")
-endif()
-
 # The kit's targets, the headless backend, the game's core and
 # quilbara-replay, as on the desktop; the kit's Ogg decoding is stb_vorbis
 # here (cmake/shared_targets.cmake).

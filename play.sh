@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing (Debian packages, as root or through sudo), builds,
-# and starts the game.
+# Sets up what the game is missing (Debian packages, as root or through
+# sudo), builds the game alone, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh

@@ -8,7 +8,7 @@
 //
 // Time is wall-clock (llvmpipe draws on worker threads, so the frame is done
 // only when they are); CPU is the whole process's, every llvmpipe thread
-// included. Counters: gl_draw_calls and draw_ops of the frame, and
+// included. Counters: gl_draw_calls, gl_vertices and draw_ops of the frame, and
 // draw_list_runs, the runs of texture, blend, filtering, wrap and primitive
 // in the frame's draw list (QUILBARA_BENCH_RUNS=1 prints them).
 //
@@ -66,6 +66,7 @@ void RunFrames(benchmark::State &state) {
     Present();
   }
   const int drawCalls = glRendererStats.lastFrameDrawCalls;
+  const int vertices = glRendererStats.lastFrameVertices;
   // Once more, untimed, for the runs of state the game asked for.
   if (kGame) BenchRestoreField();
   Draw();
@@ -76,6 +77,7 @@ void RunFrames(benchmark::State &state) {
   printed = true;
   Present();
   state.counters["gl_draw_calls"] = drawCalls;
+  state.counters["gl_vertices"] = vertices;
   state.counters["draw_ops"] = ops;
   const char *driver = SDL_GetCurrentVideoDriver();
   state.SetLabel(driver ? driver : "");

@@ -25,6 +25,8 @@ cmake --build "$build" --target assets -j "$jobs"
 mkdir -p "$page" "$tree"
 page=$(cd "$page" && pwd)
 tree=$(cd "$tree" && pwd)
+# The build tree earlier builds kept inside the page's folder.
+if [ -f "$page/cmake/CMakeCache.txt" ]; then rm -rf "$page/cmake"; fi
 case "$tree/" in "$page"/*) echo "build-web: the build tree must not be inside the page's folder" >&2; exit 2 ;; esac
 # Configured once, and again when the page is to go elsewhere.
 if ! grep -qxF "QUILBARA_PAGE_DIR:PATH=$page" "$tree/CMakeCache.txt" 2>/dev/null; then

@@ -4,7 +4,9 @@
 # paused game, and a busy game (the ship moving and firing). Each is the
 # process's user + system time over SECONDS of steady state (from
 # /proc/PID/stat, all threads: the game's, the audio callback's, the music
-# worker's and llvmpipe's). Beside them, in the same run and under the same
+# worker's and llvmpipe's), and apart the main thread's alone (the game, the
+# kit and the driver's work on the calling thread, from
+# /proc/PID/task/PID/stat). Beside them, in the same run and under the same
 # Xvfb, the bare program bench/bare/bare_quad.cpp (one opaque textured quad
 # over the window a frame at the same 14 ms pace) as the yardstick, and
 # optionally the same game built from an earlier revision. Every figure is
@@ -24,7 +26,13 @@
 #                     LP_NUM_THREADS set to each of these; "default" leaves it
 #                     unset
 #   SCREEN=WxHxD      Xvfb's screen (1920x1440x24 gives the scale-2 window)
-#   STATES="menu pause busy"
+#   STATES="menu pause busy"   also "after": the menu again after a short
+#                     game (moving, firing, a pause), with its peak and
+#                     resident memory
+#   PEER=PROGRAM      also another game's idle menu (its window left as it
+#                     starts), e.g. PEER=/usr/games/chromium-bsu
+#   BUSY=N            N busy loops of this script's own run through every
+#                     measurement: the figures of a loaded machine
 set -euo pipefail
 build=$(cd "${1:?usage: measure-idle.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-10}
@@ -34,7 +42,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 export E2E_SCREEN=${SCREEN:-1024x768x24}
 source "$here/tests/e2e/lib/xvfb.bash"
 [ -x "$build/quilbara" ] || { echo "no $build/quilbara" >&2; exit 1; }
-cmake --build "$build" --target bare-quad bench_gl_frames >/dev/null
+# A build folder is brought up to date; a folder of the built programs (and
+# their data) is taken as it is.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake --build "$build" --target bare-quad bench_gl_frames >/dev/null
+fi
 bare=$build/bare-quad
 
 # The earlier game, built once from its revision when it is one.
@@ -59,6 +71,15 @@ fi
 e2e_setup
 ticks=$(getconf CLK_TCK)
 
+for _ in $(seq "${BUSY:-0}"); do
+  (while :; do :; done) &
+  E2E_PIDS+=($!)
+done
+peer=${PEER:-}
+if [ -n "$peer" ]; then
+  peer=$(command -v "$peer") || { echo "no $PEER" >&2; exit 1; }
+fi
+
 # start PROGRAM HOME [VAR=VALUE...]: the program in the background from the
 # temporary folder; sets pid.
 start() {
@@ -70,16 +91,21 @@ start() {
   E2E_PIDS+=("$pid")
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The process's CPU ticks and its main thread's: "all main".
+cpu_ticks() {
+  echo "$(awk '{print $14 + $15}' "/proc/$1/stat") $(awk '{print $14 + $15}' "/proc/$1/task/$1/stat")"
+}
 
-# share PID: CPU of PID over the next $seconds, in percent of one core.
+# share PID: CPU of PID over the next $seconds, in percent of one core,
+# then its main thread's.
 share() {
   local before after t0 t1
   before=$(cpu_ticks "$1"); t0=$EPOCHREALTIME
   sleep "$seconds"
   after=$(cpu_ticks "$1"); t1=$EPOCHREALTIME
   awk -v a="$before" -v b="$after" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
-    'BEGIN {printf "%.1f", (b - a) / hz / (t1 - t0) * 100}'
+    'BEGIN {split(a, x, " "); split(b, y, " "); d = hz * (t1 - t0)
+            printf "%.1f %.1f", (y[1] - x[1]) / d * 100, (y[2] - x[2]) / d * 100}'
 }
 
 # Ends the program as the close box does (SDL turns SIGTERM into a quit
@@ -97,18 +123,32 @@ measure() {
   if [ "$program" = "$bare" ]; then
     w=$(e2e_find_window bare-quad "$E2E_TMP/run.log")
     sleep 2
+  elif [ "$program" = "$peer" ]; then
+    sleep 5
   else
     w=$(e2e_find_window Quilbara "$E2E_TMP/run.log")
     xdotool windowfocus "$w" 2>/dev/null || true
     sleep 2
     case $state in
-      pause | busy)
+      pause | busy | after)
         e2e_key "$w" Return
         sleep 2
         ;;
     esac
     case $state in
       menu) sleep 1 ;;
+      after)
+        # A game played a while, then back in the menu.
+        xdotool keydown --window "$w" space 2>/dev/null || true
+        xdotool keydown --window "$w" Left 2>/dev/null || true
+        sleep 3
+        xdotool keyup --window "$w" space Left 2>/dev/null || true
+        e2e_key "$w" p
+        sleep 1
+        e2e_key "$w" p
+        e2e_key "$w" Escape
+        sleep 3
+        ;;
       pause) e2e_key "$w" p; sleep 1 ;;
       busy)
         xdotool keydown --window "$w" space 2>/dev/null || true
@@ -117,9 +157,12 @@ measure() {
         ;;
     esac
   fi
-  share "$pid" >>"$E2E_TMP/$what"
-  echo >>"$E2E_TMP/$what"
+  local both
+  both=$(share "$pid")
+  echo "${both% *}" >>"$E2E_TMP/$what"
+  echo "${both#* }" >>"$E2E_TMP/$what.main"
   awk '/VmHWM/ {print $2}' "/proc/$pid/status" >>"$E2E_TMP/$what.mem"
+  awk '/VmRSS/ {print $2}' "/proc/$pid/status" >>"$E2E_TMP/$what.rss"
   local rate
   rate=$(grep -o '[0-9.]* frames/s' "$E2E_TMP/run.log" | tail -1 || true)
   [ -n "$rate" ] && echo "${rate%% *}" >>"$E2E_TMP/$what.fps"
@@ -152,6 +195,7 @@ worst() {  # worst BUILD OUT [VAR=VALUE...]
 threads=${THREADS:-}
 for round in $(seq "$rounds"); do
   measure bare "$bare" bare
+  [ -n "$peer" ] && measure peer "$peer" menu
   for state in $states; do
     measure "new-$state" "$build/quilbara" "$state"
     [ -n "$base" ] && measure "old-$state" "$base/quilbara" "$state"
@@ -175,18 +219,23 @@ for round in $(seq "$rounds"); do
   echo "round $round of $rounds done" >&2
 done
 
-echo "idle figures: $rounds rounds of $seconds s, Xvfb $E2E_SCREEN, $(nproc) cores; median (min-max)"
+echo "idle figures: $rounds rounds of $seconds s, Xvfb $E2E_SCREEN, $(nproc) cores${BUSY:+, $BUSY busy loops}; median (min-max)"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 bare_cpu=$(median "$E2E_TMP/bare")
 bare_mem=$(median "$E2E_TMP/bare.mem")
 echo "bare quad: $(summary "$E2E_TMP/bare")% of one core, peak memory $((bare_mem / 1024)) MB"
+if [ -n "$peer" ]; then
+  echo "$(basename "$peer") menu: $(summary "$E2E_TMP/peer")% of one core (main thread $(summary "$E2E_TMP/peer.main")%), peak memory $(($(median "$E2E_TMP/peer.mem") / 1024)) MB"
+fi
 for state in $states; do
   new=$(median "$E2E_TMP/new-$state")
-  line="$state: $(summary "$E2E_TMP/new-$state")% of one core"
+  line="$state: $(summary "$E2E_TMP/new-$state")% of one core (main thread $(summary "$E2E_TMP/new-$state.main")%)"
   [ -s "$E2E_TMP/new-$state.fps" ] && line+=", $(median "$E2E_TMP/new-$state.fps") frames/s"
   line+=", $(ratio "$new" "$bare_cpu") the bare quad"
+  [ -n "$peer" ] && [ "$state" = menu ] && line+=", $(ratio "$new" "$(median "$E2E_TMP/peer")") $(basename "$peer")'s menu"
   if [ -n "$base" ]; then
     old=$(median "$E2E_TMP/old-$state")
-    line+="; before: $(summary "$E2E_TMP/old-$state")%"
+    line+="; before: $(summary "$E2E_TMP/old-$state")% (main thread $(summary "$E2E_TMP/old-$state.main")%)"
     [ -s "$E2E_TMP/old-$state.fps" ] && line+=", $(median "$E2E_TMP/old-$state.fps") frames/s"
     line+=", now $(ratio "$new" "$old") of it"
   fi
@@ -201,6 +250,14 @@ if [[ " $states " == *" menu "* ]]; then
   fi
   echo "$line"
 fi
+if [[ " $states " == *" after "* ]]; then
+  mem=$(median "$E2E_TMP/new-after.mem")
+  line="memory, menu after a game: peak $((mem / 1024)) MB, $(ratio "$mem" "$bare_mem") the bare quad, resident $(($(median "$E2E_TMP/new-after.rss") / 1024)) MB"
+  if [ -n "$base" ]; then
+    line+="; before: peak $(($(median "$E2E_TMP/old-after.mem") / 1024)) MB, resident $(($(median "$E2E_TMP/old-after.rss") / 1024)) MB"
+  fi
+  echo "$line"
+fi
 line="worst-case frame through GL (wall): $(summary "$E2E_TMP/new-worst") ms"
 if [ -n "$base" ]; then
   line+="; before: $(summary "$E2E_TMP/old-worst") ms, now $(ratio "$(median "$E2E_TMP/new-worst")" "$(median "$E2E_TMP/old-worst")") of it"
@@ -209,7 +266,7 @@ echo "$line"
 for t in $threads; do
   line="LP_NUM_THREADS=$t:"
   for state in $states; do
-    line+=" $state $(summary "$E2E_TMP/t$t-$state")% ($(ratio "$(median "$E2E_TMP/t$t-$state")" "$(median "$E2E_TMP/new-$state")"));"
+    line+=" $state $(summary "$E2E_TMP/t$t-$state")% ($(ratio "$(median "$E2E_TMP/t$t-$state")" "$(median "$E2E_TMP/new-$state")"), main thread $(summary "$E2E_TMP/t$t-$state.main")%);"
   done
   line+=" worst frame $(summary "$E2E_TMP/t$t-worst") ms ($(ratio "$(median "$E2E_TMP/t$t-worst")" "$(median "$E2E_TMP/new-worst")"))"
   echo "$line"

@@ -36,7 +36,7 @@ bool GlBatchJoin(GlBatch *batch, const GlDrawKey &key, bool anySmooth, bool anyB
 }
 
 GlBatch GlBatchBegin(int first, const GlDrawKey &key, bool anySmooth, bool anyBlend) {
-  return GlBatch{first, 0, key, uint8_t(anySmooth), uint8_t(anyBlend), 1};
+  return GlBatch{first, 0, key, uint8_t(anySmooth), uint8_t(anyBlend), 1, 0};
 }
 
 void GlBatchAdd(GlBatch *batch, int added, const float *color) {

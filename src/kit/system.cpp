@@ -19,6 +19,7 @@
 #include <string>
 
 #include "kit/internal/backend.h"
+#include "kit/internal/games_layout.h"
 #include "kit/internal/user_dirs.h"
 
 static_assert(SystemTools::kPathBytes == PATH_MAX, "the kit's path size is the system's");
@@ -278,6 +279,8 @@ void InitProgramFolder() {
   std::memcpy(programFolder, folder, length);
   if (!slash) programFolder[length] = '/';
   programFolder[length + (slash ? 0 : 1)] = '\0';
+  // Installed as Debian's games are, the game's own folder is its data's.
+  GamesLayoutFolder(programFolder, programFolder, sizeof programFolder);
 }
 
 const char *MakeFilePath(const char *path) {

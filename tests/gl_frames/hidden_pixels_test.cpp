@@ -25,7 +25,8 @@
 namespace {
 
 // The frame's pixels as drawn from `ops`, everything first set to one grey.
-std::vector<uint8_t> Render(const std::vector<DrawOp> &ops, bool drawHidden, int *hidden) {
+std::vector<uint8_t> Render(const std::vector<DrawOp> &ops, bool drawHidden, int *hidden,
+                            int *vertices) {
   glRendererDrawsHidden = drawHidden;
   glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -33,6 +34,7 @@ std::vector<uint8_t> Render(const std::vector<DrawOp> &ops, bool drawHidden, int
   GlRendererDrawOps(ops.data(), int(ops.size()));
   GlRendererEndFrame();
   *hidden = glRendererStats.lastFrameHiddenPixels;
+  *vertices = glRendererStats.lastFrameVertices;
   glRendererDrawsHidden = false;
   std::vector<uint8_t> pixels(480 * 480 * 4);
   glReadPixels(0, 0, 480, 480, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -49,14 +51,15 @@ std::vector<DrawOp> TakeList() {
 struct Result {
   int differing;  // pixels that differ
   int firstX, firstY;
-  int hiddenPixels;  // left out when hidden pixels are skipped
+  int hiddenPixels;           // left out when hidden pixels are skipped
+  int allVertices, vertices;  // sent with every pixel drawn, and as the game draws
 };
 
 Result Compare(const std::vector<DrawOp> &ops) {
-  int none, hidden;
-  std::vector<uint8_t> all = Render(ops, true, &none);
-  std::vector<uint8_t> visible = Render(ops, false, &hidden);
-  Result r{0, -1, -1, hidden};
+  int none, hidden, allVertices, vertices;
+  std::vector<uint8_t> all = Render(ops, true, &none, &allVertices);
+  std::vector<uint8_t> visible = Render(ops, false, &hidden, &vertices);
+  Result r{0, -1, -1, hidden, allVertices, vertices};
   for (int i = 0; i < 480 * 480; i++) {
     if (std::memcmp(&all[i * 4], &visible[i * 4], 4) != 0) {
       if (r.differing++ == 0) r.firstX = i % 480, r.firstY = 479 - i / 480;
@@ -108,6 +111,9 @@ TEST_F(HiddenPixels, MenuFramesAreTheSameByteForByte) {
     // The background under the ripple (420 by 480) and the title strips'
     // margins are left out.
     EXPECT_GT(r.hiddenPixels, 420 * 480);
+    // The ripple's 224 cells go out as strips, well under six vertices a
+    // cell.
+    EXPECT_LT(r.vertices, r.allVertices - 224 * 3);
   }
 }
 

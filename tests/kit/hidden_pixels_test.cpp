@@ -129,6 +129,18 @@ std::vector<float> Quad(float x0, float y0, float x1, float y1) {
   return {x0, y0, x1, y0, x1, y1, x0, y1};
 }
 
+// What is left to draw is `want`; a `want` of no width means nothing.
+void ExpectRemainder(const PixelRect &rest, const PixelRect &want) {
+  if (want.x0 == want.x1) {
+    EXPECT_TRUE(rest.x0 >= rest.x1 || rest.y0 >= rest.y1);
+    return;
+  }
+  EXPECT_EQ(rest.x0, want.x0);
+  EXPECT_EQ(rest.y0, want.y0);
+  EXPECT_EQ(rest.x1, want.x1);
+  EXPECT_EQ(rest.y1, want.y1);
+}
+
 TEST(HiddenPixels, WhatLaterOpaqueQuadsCoverForCertain) {
   const PixelRect area{0, 0, 100, 100};
   // A 2 by 2 grid of cells over x 0..60, its middle point pulled off the
@@ -168,15 +180,7 @@ TEST(HiddenPixels, WhatLaterOpaqueQuadsCoverForCertain) {
     SCOPED_TRACE(c.what);
     HiddenCoverBegin(area);
     for (const std::vector<float> &q : c.quads) HiddenCoverQuad(q.data());
-    PixelRect rest = HiddenCoverRemainder(area);
-    if (c.want.x0 == c.want.x1) {
-      EXPECT_TRUE(rest.x0 >= rest.x1 || rest.y0 >= rest.y1);
-      continue;
-    }
-    EXPECT_EQ(rest.x0, c.want.x0);
-    EXPECT_EQ(rest.y0, c.want.y0);
-    EXPECT_EQ(rest.x1, c.want.x1);
-    EXPECT_EQ(rest.y1, c.want.y1);
+    ExpectRemainder(HiddenCoverRemainder(area), c.want);
   }
 }
 
@@ -209,15 +213,7 @@ TEST(HiddenPixels, KeptCoverFollowsTheOutlineAndTheArea) {
     SCOPED_TRACE(step.what);
     HiddenCoverBegin(step.area);
     for (const std::vector<float> &q : step.quads) HiddenCoverQuad(q.data());
-    PixelRect rest = HiddenCoverRemainder(step.area);
-    if (step.want.x0 == step.want.x1) {
-      EXPECT_TRUE(rest.x0 >= rest.x1 || rest.y0 >= rest.y1);
-      continue;
-    }
-    EXPECT_EQ(rest.x0, step.want.x0);
-    EXPECT_EQ(rest.y0, step.want.y0);
-    EXPECT_EQ(rest.x1, step.want.x1);
-    EXPECT_EQ(rest.y1, step.want.y1);
+    ExpectRemainder(HiddenCoverRemainder(step.area), step.want);
   }
 }
 

@@ -12,20 +12,21 @@
 
 namespace {
 
-float FromBits(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
+// The same bits as another type of the same size.
+template <typename To, typename From>
+To BitCast(From from) {
+  static_assert(sizeof(To) == sizeof(From), "same size");
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
 }
 
-uint32_t ToBits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  return bits;
-}
+float FromBits(uint32_t bits) { return BitCast<float>(bits); }
+uint32_t ToBits(float f) { return BitCast<uint32_t>(f); }
 
 // Every `stride`-th float from `from` up to `to`, and its negative: the
-// arguments where the library's sinf or cosf and ours differ, up to `keep`.
+// arguments where the library's sinf or cosf and ours (alone, or both at
+// once) differ.
 struct Sweep {
   long checked = 0;
   long sinParts = 0, cosParts = 0;
@@ -38,10 +39,14 @@ Sweep Compare(float from, float to, uint32_t stride) {
     for (float x : {FromBits(bits), -FromBits(bits)}) {
       volatile float argument = x;  // no folding at compile time
       sweep.checked++;
-      if (ToBits(KitSinf(argument)) != ToBits(std::sin((float)argument))) {
+      const uint32_t sine = ToBits(std::sin((float)argument));
+      const uint32_t cosine = ToBits(std::cos((float)argument));
+      float both[2];
+      KitSinCosf(argument, &both[0], &both[1]);
+      if (ToBits(KitSinf(argument)) != sine || ToBits(both[0]) != sine) {
         if (sweep.sinParts++ == 0) sweep.firstSin = x;
       }
-      if (ToBits(KitCosf(argument)) != ToBits(std::cos((float)argument))) {
+      if (ToBits(KitCosf(argument)) != cosine || ToBits(both[1]) != cosine) {
         if (sweep.cosParts++ == 0) sweep.firstCos = x;
       }
     }
@@ -49,24 +54,12 @@ Sweep Compare(float from, float to, uint32_t stride) {
   return sweep;
 }
 
-double FromBits64(uint64_t bits) {
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
-
-uint64_t ToBits64(double d) {
-  uint64_t bits;
-  std::memcpy(&bits, &d, 8);
-  return bits;
-}
-
 // A double of random sign and mantissa with its exponent in [low, high].
 double RandomDouble(std::mt19937_64 &random, int low, int high) {
   const uint64_t mantissa = random() & ((uint64_t(1) << 52) - 1);
   const int exponent = low + int(random() % uint64_t(high - low + 1));
   const uint64_t sign = random() & 1;
-  return FromBits64(sign << 63 | uint64_t(exponent + 1023) << 52 | mantissa);
+  return BitCast<double>(sign << 63 | uint64_t(exponent + 1023) << 52 | mantissa);
 }
 
 bool LibraryUsesFma() {
@@ -156,7 +149,8 @@ TEST(FloatTrigTest, MultiplyAddRoundsOnceAsTheFusedOneDoes) {
     Operands first{};
     for (int i = 0; i < 300000; i++) {
       const Operands o = family.make(random);
-      if (ToBits64(KitFma(o.a, o.b, o.c)) != ToBits64(std::fma(o.a, o.b, o.c)) && parts++ == 0) {
+      if (BitCast<uint64_t>(KitFma(o.a, o.b, o.c)) != BitCast<uint64_t>(std::fma(o.a, o.b, o.c)) &&
+          parts++ == 0) {
         first = o;
       }
     }

@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-static const int kIconSizes[] = {32, 64, 128, 256};
+static const int kIconSizes[] = {32, 48, 64, 128, 256};
 
 // The ship's path is drawn in the units of its sprite in the atlas.
 static const double kShipWidth = RectWidth(Sprite(kShip)), kShipHeight = RectHeight(Sprite(kShip));

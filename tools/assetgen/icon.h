@@ -5,7 +5,7 @@
 
 #include <string>
 
-// Writes DIR/quilbara-32.png, -64, -128 and -256. False when one cannot be
+// Writes DIR/quilbara-32.png, -48, -64, -128 and -256. False when one cannot be
 // written.
 bool WriteIcons(const std::string &dir);
 

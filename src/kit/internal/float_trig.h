@@ -10,3 +10,5 @@ float KitSinf(float x);
 // instruction), for operands of the magnitudes the two functions meet.
 double KitFma(double a, double b, double c);
 float KitCosf(float x);
+// Both of one argument, each the same as the two above give.
+void KitSinCosf(float x, float *sine, float *cosine);

@@ -44,6 +44,10 @@ struct GlBatch {
   // Every vertex of the batch is opaque white, so the texel alone is the
   // colour.
   uint8_t white;
+  // The vertices are one triangle strip (quads joined by triangles of no
+  // area) rather than separate triangles; a renderer that never makes one
+  // leaves it 0.
+  uint8_t strip;
 };
 
 // Whether a record draws anything: not a grab, and a textured one has a

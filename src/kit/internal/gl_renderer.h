@@ -15,14 +15,17 @@ struct GlRendererStats {
   int ops;                 // records drawn since the frame began
   int hiddenPixels;        // pixels of the records left out since the frame began: they cannot show
   int lastFrameHiddenPixels;
+  int vertices;  // vertices sent since the frame began
+  int lastFrameVertices;
 };
 
 extern GlRendererStats glRendererStats;
 
 // False (as the game runs): draws leave out pixels that cannot show, their
-// fully transparent margins and what later opaque draws cover, and batches
-// of opaque white vertices take the texel as it is. True draws every pixel
-// each record asks for, modulated, as the renderer always did: to check
+// fully transparent margins and what later opaque draws cover, batches of
+// opaque white vertices take the texel as it is, and grids of quads go out
+// as triangle strips. True draws every pixel each record asks for,
+// modulated, as separate triangles, as the renderer always did: to check
 // that the frames come out the same.
 extern bool glRendererDrawsHidden;
 

@@ -21,6 +21,10 @@
 #include <cstdio>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/frame_repeat.h"
@@ -295,12 +299,30 @@ static void DrawBatch(const GlBatch &batch) {
   // Lines are drawn anti-aliased (their coverage goes into alpha, so they
   // keep normal blending, below); GL_LINE_SMOOTH touches nothing else.
   if (key.lines) glEnable(GL_LINE_SMOOTH);
-  glDrawArrays(key.lines ? GL_LINES : GL_TRIANGLES, batch.first, batch.count);
+  GLenum mode = batch.strip ? GL_TRIANGLE_STRIP : key.lines ? GL_LINES : GL_TRIANGLES;
+  glDrawArrays(mode, batch.first, batch.count);
+  glRendererStats.vertices += batch.count;
   if (key.lines) glDisable(GL_LINE_SMOOTH);
   glRendererStats.drawCalls++;
 }
 
+// Pictures are large blocks: ours while they load, the driver's copy of
+// each texture for as long as it lives. glibc's allocator maps such a block
+// from the kernel on its own and gives it back when it is freed, but once
+// one is freed it raises that size past it and carves later ones out of its
+// heap, which it keeps: the game's pictures, freed when a game ends, stayed
+// resident under the menu's (8 MB). Held at 256 KB, every picture's pixels
+// go back when the picture goes.
+static void KeepLargeBlocksApart() {
+#ifdef __GLIBC__
+  static bool done = false;
+  if (!done) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  done = true;
+#endif
+}
+
 bool GlRendererInit() {
+  KeepLargeBlocksApart();
   gl = GlState{};
   gl.blend = -1;
   for (GlTexture &t : textures) t = GlTexture{};
@@ -510,6 +532,69 @@ static int FindCoveredDraws(const DrawOp *ops, int count, CoveredDraw *found) {
   return n;
 }
 
+static bool SameVertex(const GlVertex &a, const GlVertex &b) {
+  return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g &&
+         a.b == b.b && a.a == b.a;
+}
+
+// Quads as triangle strips: a grid of cells drawn row by row, where each
+// cell's points 1 and 2 are the last one's 4 and 3 (the menu's ripple),
+// costs two vertices a cell instead of six. A quad's triangles 1-2-3 and
+// 1-3-4 are the strip's 2-1-3 and 1-3-4; the rasterizer takes a triangle's
+// first two points in the order that turns it counter-clockwise, so each is
+// set up from the same points in the same order as before: the same
+// pixels. A quad that does not continue the strip joins it through
+// triangles of no area, which draw nothing, at six vertices as before.
+struct StripState {
+  int lastQuad;  // first vertex of the batch's last record, a quad as two
+                 // triangles; -1 when there is none
+};
+
+// Puts a record's six triangle vertices `quad` into the batch at `used`,
+// into its strip where there is one or where it continues the last quad;
+// returns how many vertices went in.
+static int PutStripped(GlBatch *batch, StripState *strip, int used, const GlVertex *quad) {
+  // Points 1 to 4 of the quad.
+  const GlVertex &p1 = quad[0], &p2 = quad[1], &p3 = quad[2], &p4 = quad[5];
+  GlVertex *at = &vertices[used];
+  if (batch->strip) {
+    if (SameVertex(at[-2], p2) && SameVertex(at[-1], p1)) {
+      at[0] = p3, at[1] = p4;
+      return 2;
+    }
+    // Through the last vertex and this quad's first: four triangles of no
+    // area.
+    at[0] = at[-1], at[1] = p2, at[2] = p2, at[3] = p1, at[4] = p3, at[5] = p4;
+    return 6;
+  }
+  const int last = strip->lastQuad;
+  strip->lastQuad = used;
+  if (last < 0 || last != used - 6 || !SameVertex(vertices[last + 2], p2) ||
+      !SameVertex(vertices[last + 5], p1)) {
+    for (int i = 0; i < 6; i++) at[i] = quad[i];
+    return 6;
+  }
+  strip->lastQuad = -1;
+  // The last quad begins the strip, in a batch of its own from there.
+  if (batch->first < last) {
+    GlBatch before = *batch;
+    before.count = last - batch->first;
+    DrawBatch(before);
+    const GlVertex &c = vertices[last];
+    batch->first = last;
+    batch->count = 6;
+    batch->anySmooth = batch->anyBlend = 0;
+    batch->white = c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f;
+  }
+  const GlVertex q1 = vertices[last], q2 = vertices[last + 1], q3 = vertices[last + 2],
+                 q4 = vertices[last + 5];
+  vertices[last] = q2, vertices[last + 1] = q1, vertices[last + 2] = q3, vertices[last + 3] = q4;
+  batch->count -= 2;
+  batch->strip = 1;
+  vertices[last + 4] = p3, vertices[last + 5] = p4;
+  return 0;
+}
+
 void GlRendererDrawOps(const DrawOp *ops, int count) {
   if (!gl.ready || count <= 0) return;
   if (count > kDrawListCapacity) count = kDrawListCapacity;
@@ -518,6 +603,7 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
   int nextCovered = 0;
 
   GlBatch batch{};
+  StripState strip{-1};
   int used = 0;
   for (int i = 0; i < count; i++) {
     const DrawOp &op = ops[i];
@@ -540,6 +626,7 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     if (!GlBatchJoin(&batch, key, anySmooth, anyBlend)) {
       DrawBatch(batch);
       batch = GlBatchBegin(used, key, anySmooth, anyBlend);
+      strip.lastQuad = -1;
     }
 
     const float *src = op.src, *dst = op.dst;
@@ -577,7 +664,16 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
       const GlTexture *info = TextureInfo(op.texture);
       flipped = info && info->flipped;
     }
-    int added = GlPutRecord(&vertices[used], op, src, dst, flipped);
+    int added;
+    if (op.kind == kOpLine || glRendererDrawsHidden) {
+      added = GlPutRecord(&vertices[used], op, src, dst, flipped);
+    } else {
+      GlVertex quad[6];
+      GlPutRecord(quad, op, src, dst, flipped);
+      added = PutStripped(&batch, &strip, used, quad);
+      // The last quad's six vertices became the strip's four.
+      if (added == 0) used -= 2, added = 2;
+    }
     used += added;
     GlBatchAdd(&batch, added, op.color);
     glRendererStats.ops++;
@@ -657,6 +753,8 @@ void GlRendererEndFrame() {
   glRendererStats.lastFrameDrawCalls = glRendererStats.drawCalls;
   glRendererStats.lastFrameOps = glRendererStats.ops;
   glRendererStats.lastFrameHiddenPixels = glRendererStats.hiddenPixels;
+  glRendererStats.lastFrameVertices = glRendererStats.vertices;
+  glRendererStats.vertices = 0;
   glRendererStats.hiddenPixels = 0;
   glRendererStats.drawCalls = 0;
   glRendererStats.ops = 0;

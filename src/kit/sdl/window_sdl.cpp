@@ -30,6 +30,7 @@
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/input_state.h"
 #include "kit/internal/pad_map.h"
+#include "kit/internal/renderer_threads.h"
 #include "kit/internal/sdl_window.h"
 #include "kit/internal/tga.h"
 #include "kit/internal/video_start.h"
@@ -215,6 +216,28 @@ static void WindowOrigin(const SDL_Rect *usable, int w, int h, int *x, int *y) {
   if (h > usable->h) *y = usable->y;
 }
 
+// llvmpipe's worker count, set before the window loads OpenGL: Mesa reads
+// LP_NUM_THREADS once, as the driver starts. Only where the player has not
+// set it; no other driver reads it, and once the context names its renderer
+// the kit's own value is taken back anywhere but on a software one. True
+// when the kit set it.
+static bool AskSoftwareRendererThreads() {
+  if (std::getenv("LP_NUM_THREADS")) return false;
+  const int threads = SoftwareRendererThreads(SDL_GetCPUCount());
+  if (threads <= 0) return false;
+  char value[16];
+  std::snprintf(value, sizeof value, "%d", threads);
+  return setenv("LP_NUM_THREADS", value, 0) == 0;
+}
+
+static void KeepSoftwareRendererThreads(bool asked, bool software) {
+  if (asked && !software) unsetenv("LP_NUM_THREADS");
+  if (asked && software && TimingWanted()) {
+    std::fprintf(stderr, "quilbara: llvmpipe worker threads: %s (the kit's choice)\n",
+                 std::getenv("LP_NUM_THREADS"));
+  }
+}
+
 static void SetColourAttributes(bool sixteenBit) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -317,6 +340,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
       SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
   if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const char *name = title ? title : "";
+  const bool askedThreads = AskSoftwareRendererThreads();
   // Ask for 16-bit colour as the game does; if nothing matches, take what
   // the system has.
   for (int attempt = 0; attempt < 2 && !sdlWindow.context; attempt++) {
@@ -331,6 +355,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   }
   if (!sdlWindow.context) {
     std::fprintf(stderr, "quilbara: no OpenGL context could be made: %s\n", SDL_GetError());
+    KeepSoftwareRendererThreads(askedThreads, false);
     CloseWindow();
     return false;
   }
@@ -340,6 +365,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   // The window is still hidden, so it changes size unseen.
   const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
   const bool software = IsSoftwareRenderer(renderer);
+  KeepSoftwareRendererThreads(askedThreads, software);
   if (software && scale > kSoftwareRendererMaxScale) {
     scale = kSoftwareRendererMaxScale;
     width = pictureWidth * scale;

@@ -126,11 +126,18 @@ float Poly(double x, double x2, const SinCosTable *p, int n) {
   return (float)Fma(x6, c2, c);
 }
 
-// x minus the nearest multiple n of pi/2, for |x| below 120.
+// x minus the nearest multiple n of pi/2, for |x| below 120, rounded once
+// as the library's fma(-n, pi/2, x) rounds it. pi/2 is split into a part
+// of 45 bits, whose product with n (at most 76, 7 bits) is exact and lies
+// within a factor of two of x, so the difference is exact too, and a part
+// of 5 bits, whose product with n is exact: the last subtraction is the only
+// rounding.
 double ReduceFast(double x, const SinCosTable *p, int *n) {
+  constexpr double kHalfPiHigh = 0x1.921FB54442D00p0, kHalfPiLow = 0x1.8p-48;
+  static_assert(kHalfPiHigh + kHalfPiLow == 0x1.921FB54442D18p0, "the two parts make pi/2");
   const double r = x * p->halfPiInverse;
   *n = ((int32_t)r + 0x800000) >> 24;
-  return Fma(-(double)*n, p->halfPi, x);
+  return (x - *n * kHalfPiHigh) - *n * kHalfPiLow;
 }
 
 // The same for any finite |x|, from the float's bits.
@@ -152,21 +159,26 @@ double ReduceLarge(uint32_t bits, int *np) {
   return x * 0x1.921FB54442D18p-62;
 }
 
-// sin(y) when `cosine` is 0, cos(y) when it is 1: cos is sin a quarter turn
-// on, so the two differ only in the polynomial's quadrant and near zero.
-float SinOrCos(float y, int cosine) {
+// sin(y) and cos(y) from one reduction: cos is sin a quarter turn on, so
+// the two differ only in the polynomial's quadrant and near zero.
+void SinCos(float y, float *sine, float *cosine) {
   double x = y;
   const SinCosTable *p = &kTables[0];
   int n;
   if (Top12(y) < Top12(0x1.921FB6p-1f)) {
-    if (Top12(y) < Top12(0x1p-12f)) return cosine ? 1.0f : y;
-    return Poly(x, x * x, p, cosine);
+    if (Top12(y) < Top12(0x1p-12f)) {
+      *sine = y, *cosine = 1.0f;
+      return;
+    }
+    *sine = Poly(x, x * x, p, 0), *cosine = Poly(x, x * x, p, 1);
+    return;
   }
   if (Top12(y) < Top12(120.0f)) {
     x = ReduceFast(x, p, &n);
     const double s = p->sign[n & 3];
     if (n & 2) p = &kTables[1];
-    return Poly(x * s, x * x, p, n ^ cosine);
+    *sine = Poly(x * s, x * x, p, n), *cosine = Poly(x * s, x * x, p, n ^ 1);
+    return;
   }
   if (Top12(y) < Top12(INFINITY)) {
     const uint32_t bits = Bits(y);
@@ -174,25 +186,54 @@ float SinOrCos(float y, int cosine) {
     x = ReduceLarge(bits, &n);
     const double s = p->sign[(n + sign) & 3];
     if ((n + sign) & 2) p = &kTables[1];
-    return Poly(x * s, x * x, p, n ^ cosine);
+    *sine = Poly(x * s, x * x, p, n), *cosine = Poly(x * s, x * x, p, n ^ 1);
+    return;
   }
-  return (y - y) / (y - y);
+  *sine = *cosine = (y - y) / (y - y);
 }
 
 }  // namespace
 
+void KitSinCosf(float y, float *sine, float *cosine) { SinCos(y, sine, cosine); }
+
 double KitFma(double a, double b, double c) { return Fma(a, b, c); }
 
-float KitSinf(float y) { return SinOrCos(y, 0); }
+float KitSinf(float y) {
+  float sine, cosine;
+  SinCos(y, &sine, &cosine);
+  return sine;
+}
 
-float KitCosf(float y) { return SinOrCos(y, 1); }
+float KitCosf(float y) {
+  float sine, cosine;
+  SinCos(y, &sine, &cosine);
+  return cosine;
+}
 
 #ifdef __EMSCRIPTEN__
-// In place of the C library's, for every call the game makes.
-extern "C" float sinf(float y) { return KitSinf(y); }
-extern "C" float cosf(float y) { return KitCosf(y); }
-extern "C" void sincosf(float y, float *sine, float *cosine) {
-  *sine = KitSinf(y);
-  *cosine = KitCosf(y);
+// In place of the C library's, for every call the game makes. A turned
+// sprite asks for the cosine and then the sine of one angle: each call
+// works out both and keeps the other for a next call of the same argument
+// (the browser build has one thread).
+namespace {
+struct LastAngle {
+  uint32_t bits;
+  float sine, cosine;
+  bool known;
+};
+LastAngle lastAngle;
+
+const LastAngle &Angle(float y) {
+  if (!lastAngle.known || lastAngle.bits != Bits(y)) {
+    SinCos(y, &lastAngle.sine, &lastAngle.cosine);
+    lastAngle.bits = Bits(y);
+    lastAngle.known = true;
+  }
+  return lastAngle;
 }
+}  // namespace
+
+extern "C" float sinf(float y) { return Angle(y).sine; }
+extern "C" float cosf(float y) { return Angle(y).cosine; }
+extern "C" void sincosf(float y, float *sine, float *cosine) { SinCos(y, sine, cosine); }
 #endif

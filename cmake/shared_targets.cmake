@@ -6,8 +6,8 @@
 
 # --- flags -------------------------------------------------------------------
 # The project's warnings and sanitizers. Every target of ours gets them
-# through `kit` (or links this itself); the libraries we only compile
-# (stb_vorbis) keep their own.
+# through `kit` (or links this itself); stb_vorbis, which we only mend,
+# takes the sanitizers but not the warnings.
 add_library(quilbara_flags INTERFACE)
 target_compile_options(quilbara_flags INTERFACE -Wall -Wextra)
 if(QUILBARA_SANITIZE OR QUILBARA_FUZZ)
@@ -32,15 +32,14 @@ add_library(kit_internal INTERFACE)
 target_link_libraries(kit_internal INTERFACE kit)
 target_compile_definitions(kit_internal INTERFACE QUILBARA_KIT_INTERNAL)
 
-# stb_vorbis (Debian's libstb-dev): the browser's Ogg decoder. The desktop
-# builds it too, when it is there, so the tests can hold it against
-# libvorbisfile. Debian's copy as it is: its own warnings are not ours.
-find_path(STB_VORBIS_DIR stb_vorbis.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(STB_VORBIS_DIR)
-  add_library(stb_vorbis STATIC ${PROJECT_SOURCE_DIR}/src/kit/web/stb_vorbis.c)
-  target_include_directories(stb_vorbis SYSTEM PUBLIC ${STB_VORBIS_DIR})
-  target_compile_options(stb_vorbis PRIVATE -w)
-endif()
+# stb_vorbis: the browser's Ogg decoder, Debian's copy with our mends for
+# damaged files (src/kit/web/stb_vorbis.h). The desktop builds it too, so the
+# tests can hold it against libvorbisfile and the fuzzer can reach it. Its own
+# warnings are not ours (-w wins over the project's -Wall), but the sanitizer
+# and fuzzing builds instrument it like our code.
+add_library(stb_vorbis STATIC ${PROJECT_SOURCE_DIR}/src/kit/web/stb_vorbis.c)
+target_link_libraries(stb_vorbis PRIVATE quilbara_flags)
+target_compile_options(stb_vorbis PRIVATE -w)
 
 # The platform-free kit code (src/kit/*.cpp) and the Ogg decoding of the
 # platform: libvorbisfile with a worker thread feeding the music

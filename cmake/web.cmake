@@ -15,11 +15,6 @@ endif()
 
 set(QUILBARA_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "where the page's files are written")
 
-find_path(STB_VORBIS_DIR stb_vorbis.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT STB_VORBIS_DIR)
-  message(FATAL_ERROR "stb_vorbis.h not found: install libstb-dev")
-endif()
-
 # The kit's targets, the headless backend, the game's core and
 # quilbara-replay, as on the desktop; the kit's Ogg decoding is stb_vorbis
 # here (cmake/shared_targets.cmake).
@@ -73,10 +68,17 @@ add_dependencies(quilbara page_data)
 set_property(TARGET quilbara APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/page-data.stamp)
 
 # Our own page (Emscripten's shell and its HTML minifier are not used), its
-# script and style, and the icon.
+# script and style, copied whenever they change (not only when the program
+# is linked again), and the icon.
+set(PAGE_OUTPUTS "")
+foreach(name index.html page.js page.css)
+  add_custom_command(OUTPUT ${QUILBARA_PAGE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${QUILBARA_PAGE_DIR}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
+  list(APPEND PAGE_OUTPUTS ${QUILBARA_PAGE_DIR}/${name})
+endforeach()
+add_custom_target(page_files ALL DEPENDS ${PAGE_OUTPUTS})
 add_custom_command(TARGET quilbara POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
-          ${CMAKE_SOURCE_DIR}/web/page.css ${QUILBARA_PAGE_DIR}/
   COMMAND ${CMAKE_COMMAND} -E copy ${QUILBARA_DATA_DIR}/icons/quilbara-64.png ${QUILBARA_PAGE_DIR}/icon.png)
 
 # --- benchmarks ----------------------------------------------------------------

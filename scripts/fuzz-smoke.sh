@@ -51,13 +51,15 @@ printf 'XDG_DOCUMENTS_DIR="/srv/a\\"b\\\\c"\nXDG_DOCUMENTS_DIR='"'"'/x'"'"'\nXDG
 
 for target in $targets; do
   case $target in
-    *tga*) corpus=$seeds/tga ;;
-    *wav*) corpus=$seeds/wav ;;
-    *music*) corpus=$seeds/music ;;
-    *ogg*) corpus=$seeds/ogg ;;
-    *profile*) corpus=$seeds/profile ;;
-    *user_dirs*) corpus=$seeds/userdirs ;;
-    *) corpus=$seeds ;;
+    *tga*) corpus=("$seeds/tga") ;;
+    *wav*) corpus=("$seeds/wav") ;;
+    # The browser's decoder takes both the samples and the music.
+    *stb_ogg*) corpus=("$seeds/ogg" "$seeds/music") ;;
+    *music*) corpus=("$seeds/music") ;;
+    *ogg*) corpus=("$seeds/ogg") ;;
+    *profile*) corpus=("$seeds/profile") ;;
+    *user_dirs*) corpus=("$seeds/userdirs") ;;
+    *) corpus=("$seeds") ;;
   esac
   work="$build/corpus/$target"
   mkdir -p "$work"
@@ -65,7 +67,7 @@ for target in $targets; do
   # One input may take this long (a looping music stream drains a few
   # seconds of sound); libFuzzer fails the run when one takes longer.
   "$build/$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=0 \
-    -artifact_prefix="$build/crashes/$target-" "$work" "$corpus" 2>"$build/$target.log" || {
+    -artifact_prefix="$build/crashes/$target-" "$work" "${corpus[@]}" 2>"$build/$target.log" || {
     tail -40 "$build/$target.log" >&2
     echo "$target found a crash or a hang: see $build/crashes/" >&2
     exit 1

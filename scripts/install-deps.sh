@@ -29,7 +29,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick sox openbox
   clang libclang-rt-14-dev
   desktop-file-utils appstream
-  emscripten libstb-dev chromium nodejs
+  emscripten chromium nodejs
 )
 # What make deb needs besides the game's: dpkg-shlibdeps and Debian's build
 # flags, and lintian to check the package.

@@ -7,7 +7,12 @@ build=${SANITIZE_BUILD:-build-sanitize}
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$build" -DQUILBARA_SANITIZE=ON -DQUILBARA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# With a display, SDL opens Mesa's driver through GLX, and the driver
+# (swrast_dri.so) reaches its thread-local storage through TLS descriptors;
+# the sanitizer's tracking of __tls_get_addr then records a range that is not
+# there and its leak scan crashes on it ("Tracer caught signal 11"). Without
+# that tracking the leak check still scans every thread's stack and static TLS.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The leak check stops every thread at exit; with Mesa's software renderer
 # holding a dozen workers it was once seen to wait for good. The GL tests'

@@ -7,6 +7,11 @@
 #                                          driver (44100 Hz, stereo, s16)
 #   scripts/sound-levels.sh --burst DIR    the busiest half second of play,
 #                                          mixed from the files of DIR
+#   scripts/sound-levels.sh --band FILE GAIN LO HI
+#                                          the loudest and the median 50 ms RMS
+#                                          (hop 10 ms) of FILE's LO..HI Hz at
+#                                          the clip volume GAIN (0.3 for 30)
+#   scripts/sound-levels.sh --tail FILE    the RMS of each 5 ms of the last 40
 #
 # Columns of a file: length in seconds; DC offset over the whole file and the
 # worst mean of any 1 s stretch (full scale 1); the peak in dBFS; the loudest
@@ -65,6 +70,28 @@ if [ "${1:-}" = "--raw" ]; then
       -v dc="$dc" -v w="$worst" 'BEGIN {
     printf "length %s s, DC %s (worst 1 s %s), peak %s dBFS, loudest 50 ms RMS %s dBFS,", l, dc, w, p, d
     printf " past the knee %.4f%% (%d samples), at full scale %d\n", 100 * k / n, k, r }'
+  exit 0
+fi
+
+# Text samples of one channel on stdin; prints the RMS in dB of each window
+# of $1 samples, one a line, hop $2.
+window_levels() {
+  awk -v w="$1" -v hop="$2" '
+    /^;/ { next }
+    { sub(/\r$/, ""); n++; e[n] = $2 * $2; acc += e[n]; if (n > w) acc -= e[n - w]
+      if (n >= w && (n - w) % hop == 0) printf "%.2f\n", (acc > 0 ? 10 * log(acc / w) / log(10) : -200) }'
+}
+
+if [ "${1:-}" = "--band" ]; then
+  sox "$2" -t dat - remix - sinc "$4-$5" | window_levels 2205 441 | sort -g | awk -v g="$3" '
+    { v[NR] = $1 } END { k = 20 * log(g) / log(10)
+      printf "loudest %.1f dB, median %.1f dB\n", v[NR] + k, v[int((NR + 1) / 2)] + k }'
+  exit 0
+fi
+
+if [ "${1:-}" = "--tail" ]; then
+  sox "$2" -t dat - remix - | window_levels 220 220 | tail -8 |
+    awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 } END { print "" }'
   exit 0
 fi
 

@@ -186,7 +186,10 @@
       if (!response.ok)
         throw new Error(file.name + " could not be downloaded (" + response.status + " " +
                         response.statusText + ")");
-      file.size = Number(response.headers.get("Content-Length")) || 0;
+      // A compressed body's length is not the bytes that arrive: the bar
+      // then only shows that the download is under way.
+      file.size = response.headers.get("Content-Encoding") ? 0 :
+                  Number(response.headers.get("Content-Length")) || 0;
       if (!response.body || !response.body.getReader) {
         return response.arrayBuffer();
       }
@@ -205,7 +208,6 @@
           }
           parts.push(part.value);
           file.got += part.value.length;
-          // A server's compression may make the body longer than its length.
           if (file.size && file.got > file.size) file.size = file.got;
           showProgress();
           return more();

@@ -1,21 +1,29 @@
 // Shared helpers of the sound loaders: whole-file reads and rate conversion.
 #include "kit/internal/decode_pcm.h"
 
+#include <new>
+
 #include "kit/internal/regular_file.h"
 
-void PcmResample(PcmSound *sound, int rate) {
+bool PcmResample(PcmSound *sound, int rate) {
   const int from = sound->rate;
   const int channels = sound->channels;
   const int64_t inFrames = sound->Frames();
   if (from == rate || from <= 0 || rate <= 0 || channels <= 0 || inFrames == 0) {
     if (rate > 0 && inFrames == 0) sound->rate = rate;
-    return;
+    return true;
   }
   int64_t outFrames = inFrames * rate / from;
   if (outFrames < 1) outFrames = 1;
   if (outFrames > kPcmMaxFrames) outFrames = kPcmMaxFrames;
 
-  std::vector<int16_t> out((size_t)(outFrames * channels));
+  std::vector<int16_t> out;
+  try {
+    out.resize((size_t)(outFrames * channels));
+  } catch (const std::bad_alloc &) {
+    *sound = PcmSound{};
+    return false;
+  }
   const int16_t *in = sound->samples.data();
   for (int64_t i = 0; i < outFrames; ++i) {
     // Source position in 1/rate steps: whole frame and remainder, exact in
@@ -32,6 +40,7 @@ void PcmResample(PcmSound *sound, int rate) {
   }
   sound->samples.swap(out);
   sound->rate = rate;
+  return true;
 }
 
 bool ReadWholeFile(const char *path, std::vector<uint8_t> *out) {

@@ -3,6 +3,7 @@
 #include "kit/internal/decode_wav.h"
 
 #include <cstring>
+#include <new>
 
 static uint32_t Read32(const uint8_t *p) {
   return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
@@ -60,7 +61,11 @@ bool WavDecode(const uint8_t *data, size_t size, PcmSound *out) {
 
       const uint8_t *p = data + body;
       const size_t count = (size_t)(frames * channels);
-      out->samples.resize(count);
+      try {
+        out->samples.resize(count);
+      } catch (const std::bad_alloc &) {
+        return Fail(out);  // under a memory limit: that sound stays silent
+      }
       if (bits == 8) {
         for (size_t i = 0; i < count; ++i) out->samples[i] = (int16_t)((p[i] - 128) * 256);
       } else {

@@ -44,8 +44,8 @@ bool SoundClip::LoadSample(const char *path, int volume, int loop, int voices) {
   PcmSound sound;
   const bool ogg = path && std::strstr(path, ".ogg");
   const bool loaded = ogg ? OggLoadFile(path, &sound) : WavLoadFile(path, &sound);
-  if (!loaded) return false;
-  PcmResample(&sound, kMixerRate);
+  // A sound that does not fit in memory is silent, as a missing one is.
+  if (!loaded || !PcmResample(&sound, kMixerRate)) return false;
   handle = MixerSampleCreate(std::move(sound), voices < 1 ? 1 : voices > 9 ? 9 : voices, loop != 0);
   return handle >= 0;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,11 +165,19 @@ TEST(Loudness, FollowsTheOrderOfImportance) {
     double marginDb;
   };
   static const Rule rules[] = {
-      {kSoundExplosion, kSoundAlienShot, 3}, {kSoundExplosion, kSoundArrival, 6},
-      {kSoundExplosion, kSoundMenuMusic, 6}, {kSoundExplosion, kSoundGameMusic, 6},
-      {kSoundExplosion, kSoundConfirm, 0},   {kSoundAlienShot, kSoundArrival, 0},
-      {kSoundExplosion, kSoundHeroShot, 10}, {kSoundAlienShot, kSoundHeroShot, 3},
-      {kSoundSmartBomb, kSoundAlienShot, 3}, {kSoundHeroHit, kSoundAlienShot, 3},
+      {kSoundExplosion, kSoundAlienShot, 3},
+      {kSoundExplosion, kSoundArrival, 6},
+      {kSoundExplosion, kSoundMenuMusic, 6},
+      {kSoundExplosion, kSoundGameMusic, 6},
+      {kSoundExplosion, kSoundConfirm, 0},
+      {kSoundAlienShot, kSoundArrival, 0},
+      // The confirm may stand over the menu music's loudest moment, but by
+      // no more than 4 dB (it stood 6.2 dB over it).
+      {kSoundMenuMusic, kSoundConfirm, -4},
+      {kSoundExplosion, kSoundHeroShot, 10},
+      {kSoundAlienShot, kSoundHeroShot, 3},
+      {kSoundSmartBomb, kSoundAlienShot, 3},
+      {kSoundHeroHit, kSoundAlienShot, 3},
   };
   for (const Rule &r : rules)
     EXPECT_GE(HeardDb(r.louder) - HeardDb(r.quieter), r.marginDb)
@@ -187,8 +196,8 @@ TEST(Loudness, SpectraAsMeant) {
   };
   static const Band bands[] = {
       {kSoundSmartBomb, 250, false, -3, 0},     {kSoundSmartBomb, 4000, true, -100, -20},
-      {kSoundHeroShot, 10000, true, -200, -50}, {kSoundHeroShot, 4000, true, -200, -20},
-      {kSoundExplosion, 250, false, -6, 0},
+      {kSoundHeroShot, 10000, true, -200, -50}, {kSoundHeroShot, 8000, true, -200, -40},
+      {kSoundHeroShot, 4000, true, -200, -20},  {kSoundExplosion, 250, false, -6, 0},
   };
   for (const Band &b : bands) {
     const double share = BandShareDb(Load(b.id), b.hz, b.high);
@@ -208,6 +217,56 @@ TEST(HeroShotSound, SoftAttackAndShort) {
   if (s.Frames() > after) {
     EXPECT_LT(Rms(s, after, s.Frames()), 0.05 * loudest);
   }
+}
+
+// The level of 50 ms stretches (hop 10 ms) of a sound in the band lo..hi Hz
+// at its clip volume, in dB, sorted.
+std::vector<double> BandLevels(SoundId id, double lo, double hi) {
+  const PcmSound &s = Load(id);
+  Biquad lowCut(lo, s.rate, true), lowCut2(lo, s.rate, true), highCut(hi, s.rate, false),
+      highCut2(hi, s.rate, false);
+  std::vector<double> energy(s.Frames() + 1, 0);
+  for (int f = 0; f < s.Frames(); f++) {
+    double x = 0;
+    for (int c = 0; c < s.channels; c++) x += s.samples[f * s.channels + c] / 32768.0;
+    const double y = highCut2.Run(highCut.Run(lowCut2.Run(lowCut.Run(x / s.channels))));
+    energy[f + 1] = energy[f] + y * y;
+  }
+  const int window = std::min(s.rate / 20, s.Frames());
+  std::vector<double> levels;
+  for (int f = 0; f + window <= s.Frames(); f += s.rate / 100)
+    levels.push_back(
+        Db(std::sqrt((energy[f + window] - energy[f]) / window) * kSoundFiles[id].volume / 100));
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
+
+// The hero's shot plays all game long over one music or the other. In its
+// own band, 300 to 1300 Hz, it must stand out of the music's ordinary level
+// (the median of its 50 ms stretches) by 4 dB, where the second pass had it
+// 2.3 dB over; it stays under an alien's shot (the loudness order) and dull
+// up high (the spectra).
+TEST(HeroShotSound, HeardOverTheMusicInItsBand) {
+  const double shot = BandLevels(kSoundHeroShot, 300, 1300).back();
+  for (SoundId music : {kSoundMenuMusic, kSoundGameMusic}) {
+    const std::vector<double> levels = BandLevels(music, 300, 1300);
+    EXPECT_GE(shot - levels[levels.size() / 2], 4.0) << kSoundFiles[music].file;
+  }
+}
+
+// The whoosh lets go over its last 30 to 40 ms instead of dropping in its
+// last few: in 5 ms steps over the last 40 ms its level falls by 20 dB or
+// more in all, by no more than 10 dB from one step to the next.
+TEST(TitleSlideSound, EndsOnARelease) {
+  const PcmSound &s = Load(kSoundSlide);
+  const int step = kSampleRate / 200;
+  ASSERT_GT(s.Frames(), 8 * step);
+  std::vector<double> levels;
+  for (int k = 8; k > 0; k--)
+    levels.push_back(Db(Rms(s, s.Frames() - k * step, s.Frames() - (k - 1) * step)));
+  EXPECT_GE(levels.front() - levels.back(), 20.0) << "no release";
+  for (size_t k = 1; k < levels.size(); k++)
+    EXPECT_LE(levels[k - 1] - levels[k], 10.0) << "a drop " << (8 - k) * 5 << " ms before the end";
 }
 
 // The title slides in for 20 frames (0.28 s) and the menu stops this sound
@@ -318,6 +377,67 @@ TEST(MusicLoops, MenuMusicDoesNotRepeatWithinItself) {
   twice.samples.assign(menu.samples.begin(), menu.samples.begin() + half);
   twice.samples.insert(twice.samples.end(), menu.samples.begin(), menu.samples.begin() + half);
   EXPECT_LT(SelfDifference(twice, 4000, 4000)[0], 0.01);
+}
+
+// The menu music's lead and pads apart, as the generator makes them at
+// their levels in the mix (--menu-music-parts).
+struct MenuParts {
+  PcmSound lead, pads;
+};
+const MenuParts &LoadMenuParts() {
+  static MenuParts parts;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    const std::string folder = MakeTempFolder();
+    const std::string command =
+        "'" + BuildPath("quilbara-assetgen") + "' --menu-music-parts '" + folder + "'";
+    if (std::system(command.c_str()) == 0) {
+      WavLoadFile((folder + "/menu-lead.wav").c_str(), &parts.lead);
+      WavLoadFile((folder + "/menu-pads.wav").c_str(), &parts.pads);
+    }
+    std::filesystem::remove_all(folder);
+  }
+  return parts;
+}
+
+// The menu music's tune: over the bars it plays it is no more than 3 dB
+// under the pads' chords (it was 5 dB under them); its second time round
+// has other notes than its first (it had the same); and round the loop,
+// across its join, it never rests for more than three bars (eight bars, 21 s,
+// of chords alone came at every join).
+TEST(MusicLoops, MenuTuneStandsOutVariesAndKeepsComing) {
+  const MenuParts &parts = LoadMenuParts();
+  const PcmSound &lead = parts.lead, &pads = parts.pads;
+  ASSERT_GT(lead.Frames(), 90 * kSampleRate);
+  ASSERT_EQ(lead.Frames(), pads.Frames());
+  const int bar = 16 * (kSampleRate / 6);
+  const int from = 2 * bar, to = 34 * bar;  // the two passes of the two tunes
+  EXPECT_GE(Db(Rms(lead, from, to)) - Db(Rms(pads, from, to)), -3.0);
+
+  // The second pass against the first, sixteen bars earlier.
+  double both = 0, first = 0, second = 0;
+  for (int f = from; f < from + 16 * bar; f++)
+    for (int c = 0; c < 2; c++) {
+      const double a = lead.samples[f * 2 + c], b = lead.samples[(f + 16 * bar) * 2 + c];
+      both += a * b, first += a * a, second += b * b;
+    }
+  EXPECT_LT(both / std::sqrt(first * second), 0.5) << "the second pass plays the first's notes";
+
+  // Rests, in 100 ms steps round the loop: under a tenth of the tune's
+  // median level.
+  const int step = kSampleRate / 10, steps = lead.Frames() / step;
+  std::vector<double> levels;
+  for (int k = 0; k < steps; k++) levels.push_back(Rms(lead, k * step, (k + 1) * step));
+  std::vector<double> sorted = levels;
+  std::sort(sorted.begin(), sorted.end());
+  const double quiet = sorted[steps / 2] / 10;
+  int longest = 0, run = 0;
+  for (int k = 0; k < 2 * steps; k++) {
+    run = levels[k % steps] < quiet ? run + 1 : 0;
+    longest = std::max(longest, std::min(run, steps));
+  }
+  EXPECT_LE(longest * step, 3 * bar) << "the tune rests " << longest / 10.0 << " s";
 }
 
 TEST(MusicLoops, GameMusicDrivesHarderThanTheMenus) {

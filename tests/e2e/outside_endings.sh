@@ -32,22 +32,13 @@ for tool in Xvfb xdotool od cmp; do
 done
 [ -x "$build/quilbara" ] || fail "no $build/quilbara"
 
-# The old profile: levels 10 and 10, a table of its own (scores 9000 to
-# 5000 and the overflow 10, waves 9 to 5 and 1).
-old_profile() {
-  local value
-  for value in 10 10 9000 8000 7000 6000 5000 10 9 8 7 6 5 1; do
-    printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(( value & 255 )) $(( value >> 8 & 255 )) 0 0)"
-  done
-}
-
 # row NAME: one row of the table in a subshell of its own (its own Xvfb).
 row() (
   local name=$1
   e2e_setup
   local home="$E2E_TMP/home" docs="$E2E_TMP/home/Documents"
   mkdir -p "$docs"
-  old_profile >"$docs/quilbar.prf"
+  e2e_old_profile >"$docs/quilbar.prf"
   cp "$docs/quilbar.prf" "$E2E_TMP/old.prf"
   local limit=unlimited
   [ "$name" = size_limit ] && limit=0
@@ -71,8 +62,7 @@ row() (
   w=$(e2e_find_window) || fail "$name: no window"
   xdotool windowfocus "$w" 2>/dev/null || true
   sleep 1.5                                # the title lands
-  e2e_key "$w" Down                        # Options
-  e2e_click "$w" 164 179  # sound square 3
+  e2e_sound_level_3 "$w"
   if [ "$name" = size_limit ]; then
     e2e_key "$w" Down Down Return          # High scores, Quit, confirm
   else

@@ -3,15 +3,12 @@
 // must either keep yielding sound or finish: a stream that does neither
 // (seeking back to its start for ever) hangs the game, and the smoke run
 // counts a timeout as a failure.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <thread>
 
+#include "input_file.h"
 #include "kit/internal/music_stream.h"
 
 // libvorbisfile 1.3.7 loses a few bytes when it refuses some damaged files;
@@ -23,11 +20,7 @@ static constexpr int kWantFrames = 200000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The stream reads a path: an in-memory file of the input's bytes.
-  static const int fd = memfd_create("music", MFD_CLOEXEC);
-  if (fd < 0) __builtin_trap();
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != (ssize_t)size) __builtin_trap();
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  const char *path = InputAsFile(data, size);
 
   MusicOpenResult result;
   const int stream = MusicStreamOpen(path, &result);

@@ -93,3 +93,38 @@ TEST(StbOggTest, TellsAMissingFileFromOneThatIsNotOgg) {
   }
   std::filesystem::remove_all(folder);
 }
+
+// Damaged files on which Debian's stb_vorbis wrote out of bounds or ran into
+// undefined arithmetic (found by fuzz_stb_ogg): each is refused, or decodes
+// to a sound of a shape the kit plays, both whole and streamed past its end
+// and back from its start. The sanitizer build holds every read and write of
+// the decoder to its bounds here.
+TEST(StbOggTest, SurvivesTheDamagedFilesTheFuzzerFound) {
+  const std::string folder = std::string(QUILBARA_SOURCE_DIR) + "/tests/web/damaged_ogg";
+  int files = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    files++;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(path.c_str(), &bytes)) << path;
+    PcmSound sound;
+    if (StbOggDecode(bytes.data(), bytes.size(), &sound)) {
+      EXPECT_TRUE(sound.channels == 1 || sound.channels == 2) << path;
+      EXPECT_GT(sound.rate, 0) << path;
+      EXPECT_FALSE(sound.samples.empty()) << path;
+    } else {
+      EXPECT_TRUE(sound.samples.empty()) << path;
+    }
+
+    StbOggReader *reader = StbOggOpen(path.c_str(), nullptr);
+    if (!reader) continue;
+    ASSERT_TRUE(StbOggChannels(reader) == 1 || StbOggChannels(reader) == 2) << path;
+    int16_t chunk[1024 * 2];
+    for (int pass = 0; pass < 2; pass++) {
+      for (int read = 0; read < 1000 && StbOggRead(reader, chunk, 1024) > 0; read++) {}
+      if (!StbOggRewind(reader)) break;
+    }
+    StbOggClose(reader);
+  }
+  EXPECT_GE(files, 5);
+}

@@ -4,6 +4,7 @@
 // ends, and a flip never decodes more than its share.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -122,4 +123,29 @@ TEST(WebMusicStreamTest, TellsWhyAFileDoesNotOpen) {
   EXPECT_EQ(result, kMusicOpened);
   MusicStreamClose(again);
   for (size_t i = 1; i < open.size(); i++) MusicStreamClose(open[i]);
+}
+
+// A file whose headers are whole but whose audio is cut off: looping, it
+// would rewind thousands of times a flip for nothing. It ends at once.
+TEST(WebMusicStreamTest, ALoopingFileWithoutSoundEndsAtOnce) {
+  std::ifstream file(BuildPath("data/audio/menuselect.ogg"), std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 4000u);
+  const std::string folder = MakeTempFolder();
+  const std::string path = folder + "/cut.ogg";
+  std::ofstream(path, std::ios::binary).write(bytes.data(), 4000);
+  StbOggReader *reader = StbOggOpen(path.c_str(), nullptr);
+  ASSERT_NE(reader, nullptr) << "the cut must keep the headers whole";
+  int16_t chunk[1024 * 2];
+  EXPECT_EQ(StbOggRead(reader, chunk, 1024), 0) << "the cut must leave no sound";
+  StbOggClose(reader);
+
+  const int stream = MusicStreamOpen(path.c_str(), nullptr);
+  ASSERT_GE(stream, 0);
+  MusicStreamStart(stream, true);
+  EXPECT_TRUE(MusicStreamFinished(stream));
+  MusicStreamsFeed();
+  EXPECT_EQ(MusicStreamBuffered(stream), 0);
+  MusicStreamClose(stream);
+  std::filesystem::remove_all(folder);
 }

@@ -41,19 +41,20 @@ static const TierLook kTiers[3] = {{0.58, 0.0, 0.74}, {0.80, 0.18, 0.90}, {1.00,
 static const double kPatchX = 21.5, kPatchY = 21.5;
 
 // The family's colour at full saturation: its grey taken out, its brightest
-// channel at full.
+// channel at full (a grey, which has no hue to keep, turns white).
 static Rgb Saturated(Rgb c) {
   const double top = std::fmax(c.r, std::fmax(c.g, c.b));
   const double bottom = std::fmin(c.r, std::fmin(c.g, c.b));
   const double span = top - bottom;
+  if (span <= 0) return {1, 1, 1};
   return {(c.r - bottom) / span, (c.g - bottom) / span, (c.b - bottom) / span};
 }
 
 static Rgb Dimmed(Rgb c, double value) { return {c.r * value, c.g * value, c.b * value}; }
 
-// A spark centred on pixel (x - 0.5, y - 0.5): the 3 by 3 square of pixels
-// round it in the saturated colour, the middle one white. Painted last, over
-// whatever the sprite has there, so that the chips are exact.
+// A spark on the pixel whose centre is (x, y): the 3 by 3 pixels round it in
+// the saturated colour, that one white. Painted last, over whatever the
+// sprite has there, so that the chips cut from it are exact.
 static void Spark(cairo_t *cr, double x, double y, Rgb c) {
   SetColour(cr, Saturated(c), 1);
   cairo_rectangle(cr, x - 1.5, y - 1.5, 3, 3);

@@ -1,7 +1,10 @@
 // quilbara-assetgen: makes every picture and sound of the game's data folder.
 //   quilbara-assetgen --out DIR              writes DIR/*.tga, DIR/audio/*, DIR/atlas.txt
 //   quilbara-assetgen --contact-sheet FILE   writes a PNG of every element, enlarged
-// Both may be given at once. The work runs on a few threads; the output is the
+//   quilbara-assetgen --menu-music-parts DIR writes DIR/menu-lead.wav, menu-pads.wav
+//                                            and menu-rest.wav: the menu music's parts
+//                                            apart, at their levels in the mix
+// Any of them may be given at once. The work runs on a few threads; the output is the
 // same whatever their timing.
 #include "art.h"
 #include "audio_file.h"
@@ -87,24 +90,39 @@ static void RunJobs(const std::vector<std::function<void()>> &jobs, unsigned thr
 }
 
 static void Usage() {
-  std::fprintf(stderr, "usage: quilbara-assetgen [--out DIR] [--contact-sheet FILE.png]\n");
+  std::fprintf(stderr,
+               "usage: quilbara-assetgen [--out DIR] [--contact-sheet FILE.png] "
+               "[--menu-music-parts DIR]\n");
 }
 
 int main(int argc, char **argv) {
-  std::string outDir, sheetPath;
+  std::string outDir, sheetPath, partsDir;
   for (int i = 1; i < argc; i++) {
     if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
       outDir = argv[++i];
     else if (!std::strcmp(argv[i], "--contact-sheet") && i + 1 < argc)
       sheetPath = argv[++i];
+    else if (!std::strcmp(argv[i], "--menu-music-parts") && i + 1 < argc)
+      partsDir = argv[++i];
     else {
       Usage();
       return 2;
     }
   }
-  if (outDir.empty() && sheetPath.empty()) {
+  if (outDir.empty() && sheetPath.empty() && partsDir.empty()) {
     Usage();
     return 2;
+  }
+  if (!partsDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(partsDir, ec);
+    const std::vector<std::vector<float>> parts = MenuMusicParts();
+    static const char *const kNames[3] = {"menu-lead.wav", "menu-pads.wav", "menu-rest.wav"};
+    for (int i = 0; i < 3; i++) {
+      const std::string path = partsDir + "/" + kNames[i];
+      if (ec || !WriteWav(path, parts[i], 2)) Fail(path);
+    }
+    if (outDir.empty() && sheetPath.empty()) return gFailed ? 1 : 0;
   }
 
   std::vector<std::function<void()>> jobs;

@@ -241,8 +241,9 @@ struct TuneNote {
 // (sample by sample, so the join stays whole), to pack it denser. Any offset
 // is taken out with the loop's own past, running the high-pass round the
 // loop twice, so that the end still runs into the start. The level is the
-// music's entry of kSoundFiles.
-std::vector<float> Interleave(Loop &loop, float drive, SoundId id) {
+// music's entry of kSoundFiles; gain, when given, is set to the factor that
+// took it there, or if above 0 already, is used instead.
+std::vector<float> Interleave(Loop &loop, float drive, SoundId id, double *gain = nullptr) {
   std::vector<float> out(loop.left.size() * 2);
   for (size_t i = 0; i < loop.left.size(); i++) {
     out[2 * i] = loop.left[i];
@@ -261,24 +262,38 @@ std::vector<float> Interleave(Loop &loop, float drive, SoundId id) {
         if (pass == 1) out[i] = v;
       }
   }
+  if (gain && *gain > 0) {
+    for (float &v : out) v = (float)(v * *gain);
+    return out;
+  }
+  double before = 0, after = 0;
+  for (float v : out) before = std::fmax(before, std::fabs(v));
   ScaleToLoudness(out, 2, id, 0.8f);
+  for (float v : out) after = std::fmax(after, std::fabs(v));
+  if (gain) *gain = before > 0 ? after / before : 1;
   return out;
 }
 
 // The menu's music, heard through the first eight waves of every game: a calm
-// synthwave piece at 90 beats a minute, forty bars (107 s) before it repeats.
-// Four bars of chords open it, then a tune (A) over Am F C G, a second tune
-// (B) over F G Am Am Dm Em F G, both again with more around them, and four
-// bars of chords like the opening's that lead back into it.
-std::vector<float> MenuMusic() {
+// synthwave piece at 90 beats a minute, thirty-six bars (96 s) before it
+// repeats. Two bars of chords open it, then a tune (A) over Am F C G, a
+// second tune (B, higher and longer-held) over F G Am Am Dm Em F G, both
+// again with other notes and more around them, and two bars over Dm E whose
+// falling phrase leads back into the opening: no more than three bars go by
+// without the tune, even across the loop's join.
+// The parts of the menu music, to be made alone and measured (MenuMusicParts).
+enum MenuPart : unsigned { kPartLead = 1, kPartPads = 2, kPartRest = 4, kPartsAll = 7 };
+
+std::vector<float> MenuMusic(unsigned parts = kPartsAll, double *gain = nullptr) {
   Loop loop;
   loop.step = kSampleRate / 6;
-  const int bars = 40;
+  const int bars = 36;
   loop.left.assign(loop.step * 16 * bars, 0);
   loop.right.assign(loop.left.size(), 0);
   static const Chord chordsA[4] = {{45, 3, 7}, {41, 4, 7}, {48, 4, 7}, {43, 4, 7}};
   static const Chord chordsB[8] = {{41, 4, 7}, {43, 4, 7}, {45, 3, 7}, {45, 3, 7},
                                    {38, 3, 7}, {40, 3, 7}, {41, 4, 7}, {43, 4, 7}};
+  static const Chord chordsTurn[2] = {{38, 3, 7}, {40, 4, 7}};  // Dm E, into Am
   static const TuneNote tuneA[] = {
       {0, 6, 76},   {6, 2, 74},    {8, 4, 72},   {12, 4, 69}, {16, 6, 72},  {22, 2, 69},
       {24, 4, 72},  {28, 4, 77},   {32, 8, 76},  {40, 4, 79}, {44, 4, 76},  {48, 12, 74},
@@ -292,18 +307,40 @@ std::vector<float> MenuMusic() {
       {76, 4, 77},  {80, 6, 79},  {86, 2, 77},  {88, 4, 76},  {92, 4, 79},  {96, 8, 81},
       {104, 4, 84}, {108, 4, 81}, {112, 8, 83}, {120, 4, 79}, {124, 4, 74},
   };
-  // Which tune each bar plays (-1 none), and from which bar its phrase runs.
+  // The second time round: the same shape and chords, other notes, climbing
+  // higher before it settles.
+  static const TuneNote tuneA2[] = {
+      {0, 6, 76},   {6, 2, 77},   {8, 4, 76},    {12, 4, 72},  {16, 6, 77}, {22, 2, 76},
+      {24, 4, 74},  {28, 4, 72},  {32, 8, 79},   {40, 4, 76},  {44, 4, 72}, {48, 8, 74},
+      {56, 4, 79},  {60, 4, 83},  {64, 6, 84},   {70, 2, 83},  {72, 4, 81}, {76, 4, 76},
+      {80, 6, 77},  {86, 2, 79},  {88, 4, 81},   {92, 4, 84},  {96, 4, 83}, {100, 4, 79},
+      {104, 4, 76}, {108, 4, 79}, {112, 12, 79}, {124, 4, 77},
+  };
+  static const TuneNote tuneB2[] = {
+      {0, 8, 84},   {8, 4, 81},  {12, 4, 77},  {16, 8, 83},  {24, 4, 86},   {28, 4, 83},
+      {32, 12, 88}, {44, 4, 84}, {48, 8, 83},  {56, 4, 81},  {60, 4, 76},   {64, 6, 77},
+      {70, 2, 81},  {72, 4, 86}, {76, 4, 84},  {80, 6, 83},  {86, 2, 79},   {88, 4, 76},
+      {92, 4, 79},  {96, 8, 81}, {104, 4, 77}, {108, 4, 81}, {112, 12, 83}, {124, 4, 81},
+  };
+  // Falling from F to the G sharp that leads into the opening's A minor.
+  static const TuneNote tuneTurn[] = {
+      {0, 6, 77}, {6, 2, 76}, {8, 8, 74}, {16, 6, 76}, {22, 2, 74}, {24, 4, 71}, {28, 4, 68},
+  };
   struct Section {
     int firstBar, bars;
+    const Chord *chords;
+    int chordCount;  // the chords repeat through the section
     const TuneNote *tune;
     int tuneCount;
-    bool second;  // the B chords under it
-    bool again;   // the second time round: the tune doubled an octave up, busier hats
+    bool again;  // the second time round: the tune doubled an octave up, busier hats
   };
   static const Section sections[] = {
-      {0, 4, nullptr, 0, false, false}, {4, 8, tuneA, 27, false, false},
-      {12, 8, tuneB, 23, true, false},  {20, 8, tuneA, 27, false, true},
-      {28, 8, tuneB, 23, true, true},   {36, 4, nullptr, 0, false, false},
+      {0, 2, chordsA, 4, nullptr, 0, false},
+      {2, 8, chordsA, 4, tuneA, sizeof tuneA / sizeof tuneA[0], false},
+      {10, 8, chordsB, 8, tuneB, sizeof tuneB / sizeof tuneB[0], false},
+      {18, 8, chordsA, 4, tuneA2, sizeof tuneA2 / sizeof tuneA2[0], true},
+      {26, 8, chordsB, 8, tuneB2, sizeof tuneB2 / sizeof tuneB2[0], true},
+      {34, 2, chordsTurn, 2, tuneTurn, sizeof tuneTurn / sizeof tuneTurn[0], false},
   };
   // The arpeggio in chord tones: 0 root, 1 third, 2 fifth, plus octaves.
   static const int arp[8][2] = {{0, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 1}, {0, 1}, {2, 0}};
@@ -312,11 +349,13 @@ std::vector<float> MenuMusic() {
   for (const Section &sec : sections) {
     for (int b = 0; b < sec.bars; b++) {
       const int bar = sec.firstBar + b;
-      const Chord &c = sec.second ? chordsB[b % 8] : chordsA[b % 4];
+      const Chord &c = sec.chords[b % sec.chordCount];
       const int barAt = bar * 16 * loop.step;
       // Pad: the triad an octave under the tune, held the whole bar.
       const int tones[3] = {c.root + 12, c.root + 12 + c.third, c.root + 12 + c.fifth};
-      for (int k = 0; k < 3; k++) Pad(loop, barAt, {(double)tones[k], 16 * stepSec, 0.24f, 0});
+      if (parts & kPartPads)
+        for (int k = 0; k < 3; k++) Pad(loop, barAt, {(double)tones[k], 16 * stepSec, 0.24f, 0});
+      if (!(parts & kPartRest)) continue;
       // Bass on the beats.
       for (int beat = 0; beat < 4; beat++)
         Bass(loop, barAt + beat * 4 * loop.step,
@@ -341,12 +380,17 @@ std::vector<float> MenuMusic() {
       const TuneNote &n = sec.tune[k];
       const double gate = n.length * stepSec * 0.9;
       const int at = at0 + n.at * loop.step;
-      Lead(loop, at, {(double)n.midi, gate, 0.36f, -0.1f});
-      Lead(loop, at + 3 * loop.step, {(double)n.midi, gate, 0.08f, 0.6f});  // its echo
-      if (sec.again) Pluck(loop, at, {(double)n.midi + 12, 0, 0.08f, 0.2f}, 0.5);
+      // The lead, 3.5 dB up on the second pass's 0.36, which left it some
+      // 5 dB under the pads (--menu-music-parts measures it).
+      if (parts & kPartLead) {
+        Lead(loop, at, {(double)n.midi, gate, 0.54f, -0.1f});
+        Lead(loop, at + 3 * loop.step, {(double)n.midi, gate, 0.12f, 0.6f});  // its echo
+      }
+      if (sec.again && (parts & kPartRest))
+        Pluck(loop, at, {(double)n.midi + 12, 0, 0.08f, 0.2f}, 0.5);
     }
   }
-  return Interleave(loop, 0, kSoundMenuMusic);
+  return Interleave(loop, 0, kSoundMenuMusic, gain);
 }
 
 // The game: a driving loop at 132 beats a minute, thirty-six bars.
@@ -401,4 +445,14 @@ std::vector<float> GameMusic() {
 
 std::vector<float> MakeMusic(SoundId id) {
   return id == kSoundMenuMusic ? MenuMusic() : GameMusic();
+}
+
+std::vector<std::vector<float>> MenuMusicParts() {
+  // The whole mix sets the level; the parts are made at it. The menu music
+  // is not saturated, so they add up to the mix.
+  double gain = 0;
+  MenuMusic(kPartsAll, &gain);
+  std::vector<std::vector<float>> parts;
+  for (unsigned part : {kPartLead, kPartPads, kPartRest}) parts.push_back(MenuMusic(part, &gain));
+  return parts;
 }

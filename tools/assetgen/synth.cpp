@@ -142,12 +142,20 @@ static std::vector<float> Confirm() {
 }
 
 // The title's slide lasts 20 frames, about 0.28 s, and the menu stops this
-// when the title lands: a band of noise that rises and swells all the way
-// to the landing.
+// when the title lands: a band of noise that rises and swells toward the
+// landing, then lets go over its last 36 ms, falling 30 dB at an even rate
+// (10 dB in each 12 ms) instead of in one drop at its very end, which
+// ticked. On a slow machine (frames longer than 14 ms) it plays out before
+// the landing, and that release is what is heard.
+static const double kSlideRelease = 0.036;
+
 static std::vector<float> Slide() {
   std::vector<float> s(Frames(0.28));
   Prng rng(0x511DE);
   LowPass lo1, lo2, hi;
+  const int release = Frames(kSlideRelease);
+  const double fall = std::pow(10.0, -30.0 / 20 / release);  // a sample's step of the release
+  double gain = 1;
   for (int i = 0; i < (int)s.size(); i++) {
     const double t = (double)i / s.size();
     lo1.Set(700 + 4500 * t * t);
@@ -155,10 +163,8 @@ static std::vector<float> Slide() {
     hi.Set(200 + 1200 * t);
     const float n = (float)rng.Signed();
     const float band = lo2.Run(lo1.Run(n)) - hi.Run(n);
-    // Faded over the last 35 ms: on a slow machine (frames longer than
-    // 14 ms) it plays out before the landing and must end without a click.
-    const double tail = std::fmin(1.0, (s.size() - i) / (0.035 * kSampleRate));
-    s[i] = (float)(band * (0.05 + 0.95 * t * t * t) * std::sin(1.5707963 * tail));
+    if (i >= (int)s.size() - release) gain *= fall;
+    s[i] = (float)(band * (0.05 + 0.95 * t * t * t) * gain);
   }
   return s;
 }
@@ -187,7 +193,9 @@ static std::vector<float> Welcome() {
 // The hero's shot sounds up to twelve times a second for a whole game, so it
 // is short and soft: a sine falling from about 1200 to 330 Hz with a little
 // of its octave, a 3 ms attack, and two low-passes that leave nothing up
-// where a long run of them would hiss.
+// where a long run of them would hiss. Over the music it needs an edge: a
+// click of 2.9 kHz a few milliseconds long on its front, where the music
+// has little, so that each shot is heard without the whole being louder.
 static std::vector<float> Laser() {
   std::vector<float> s(Frames(0.075));
   double ph = 0;
@@ -199,8 +207,12 @@ static std::vector<float> Laser() {
     ph += (870 * std::exp(-t / 0.018) + 330) / kSampleRate;
     ph -= std::floor(ph);
     const double v = std::sin(kTau * ph) + 0.25 * std::sin(2 * kTau * ph);
-    const double env = std::fmin(1.0, t / 0.003) * std::exp(-t / 0.02);
-    s[i] = lp2.Run(lp1.Run((float)(v * env)));
+    const double env = std::fmin(1.0, t / 0.003) * std::exp(-t / 0.026);
+    // The click swells in from 1 ms to its top at 2.5 ms and dies in 2 ms.
+    const double rise = std::fmin(1.0, std::fmax(0.0, t - 0.001) / 0.0015);
+    const double click = std::sin(kTau * 2900 * t) * rise * rise *
+                         std::exp(-std::fmax(0.0, t - 0.0025) / 0.002) * 0.5;
+    s[i] = lp2.Run(lp1.Run((float)(v * env + click)));
   }
   return s;
 }
@@ -380,18 +392,21 @@ static std::vector<float> HeroHit() {
 struct EffectRecipe {
   SoundId id;
   std::vector<float> (*make)();
-  double fadeIn;  // seconds
+  double fadeIn;   // seconds
+  double fadeOut;  // seconds of the last straight fade to silence
 };
 
+// Every effect ends on a 10 ms fade; the slide makes its own release and
+// only needs its last few milliseconds taken to silence.
 static const EffectRecipe kRecipes[] = {
-    {kSoundChime, Chime, 0.001},         {kSoundMenuMove, MenuTick, 0.0005},
-    {kSoundConfirm, Confirm, 0.0005},    {kSoundSlide, Slide, 0.01},
-    {kSoundWelcome, Welcome, 0.005},     {kSoundHeroShot, Laser, 0.003},
-    {kSoundArrival, Arrival, 0.01},      {kSoundAlienShot, AlienShot, 0.0005},
-    {kSoundExplosion, Explosion, 0.001}, {kSoundBonusAppear, BonusAppear, 0.001},
-    {kSoundPickup, Pickup, 0.001},       {kSoundSmartBomb, SmartBomb, 0.002},
-    {kSoundShellHit, ShellHit, 0.0005},  {kSoundBackdrop, BackdropShimmer, 0},
-    {kSoundHeroHit, HeroHit, 0.0005},
+    {kSoundChime, Chime, 0.001, 0.01},         {kSoundMenuMove, MenuTick, 0.0005, 0.01},
+    {kSoundConfirm, Confirm, 0.0005, 0.01},    {kSoundSlide, Slide, 0.01, 0.003},
+    {kSoundWelcome, Welcome, 0.005, 0.01},     {kSoundHeroShot, Laser, 0.003, 0.01},
+    {kSoundArrival, Arrival, 0.01, 0.01},      {kSoundAlienShot, AlienShot, 0.0005, 0.01},
+    {kSoundExplosion, Explosion, 0.001, 0.01}, {kSoundBonusAppear, BonusAppear, 0.001, 0.01},
+    {kSoundPickup, Pickup, 0.001, 0.01},       {kSoundSmartBomb, SmartBomb, 0.002, 0.01},
+    {kSoundShellHit, ShellHit, 0.0005, 0.01},  {kSoundBackdrop, BackdropShimmer, 0, 0.01},
+    {kSoundHeroHit, HeroHit, 0.0005, 0.01},
 };
 
 std::vector<float> MakeEffect(SoundId id) {
@@ -404,7 +419,7 @@ std::vector<float> MakeEffect(SoundId id) {
         DcBlock dc;
         for (float &v : s) v = dc.Run(v);
       }
-      Edges(s, r.fadeIn, 0.01);
+      Edges(s, r.fadeIn, r.fadeOut);
       ScaleToLoudness(s, 1, id, 0.8f);
       return s;
     }

@@ -12,6 +12,10 @@ std::vector<float> MakeEffect(SoundId id);
 // Interleaved stereo samples of a music loop; the last sample runs on into
 // the first without a step.
 std::vector<float> MakeMusic(SoundId id);
+// The menu music's lead (with its echo), pads and the rest (bass, arpeggio,
+// hats, the octave doubling) apart, each interleaved stereo at the level it
+// has in the mix: to measure the balance of the mix.
+std::vector<std::vector<float>> MenuMusicParts();
 
 // Building blocks shared by synth.cpp and music.cpp.
 namespace dsp {

@@ -22,8 +22,9 @@ struct PcmSound {
 constexpr int kPcmMaxFrames = 16 * 1024 * 1024;
 
 // Converts the sound to `rate` frames per second by linear interpolation,
-// keeping its channels. Does nothing when the rate already matches.
-void PcmResample(PcmSound *sound, int rate);
+// keeping its channels. Does nothing when the rate already matches. False,
+// with the sound emptied, when the converted sound does not fit in memory.
+bool PcmResample(PcmSound *sound, int rate);
 
 // Largest sound file a loader reads: the longest sound as 16-bit stereo WAV,
 // with room for other chunks.

@@ -1,12 +1,15 @@
 // Ogg Vorbis samples decoded whole from memory.
 #include "kit/internal/decode_ogg.h"
 
+#include "kit/internal/vorbis_room.h"
+
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -54,54 +57,58 @@ bool Fail(PcmSound *out) {
 
 }  // namespace
 
+// Decodes into `out`, which the caller has emptied; false for a file it
+// cannot play. The sample buffer grows here and may throw std::bad_alloc.
+static bool Decode(OggVorbis_File *vf, PcmSound *out) {
+  const vorbis_info *info = ov_info(vf, -1);
+  if (!info || (info->channels != 1 && info->channels != 2) || info->rate <= 0 ||
+      info->rate > 384000)
+    return false;
+  const int channels = info->channels;
+  const long rate = info->rate;
+  const ogg_int64_t total = ov_pcm_total(vf, -1);
+  if (total > 0 && total <= kPcmMaxFrames) out->samples.reserve((size_t)(total * channels));
+
+  char buffer[8192];
+  for (;;) {
+    if (!VorbisRoom()) return false;
+    int link = 0;
+    const long got = ov_read(vf, buffer, sizeof buffer, 0, 2, 1, &link);
+    if (got == 0) break;
+    if (got == OV_HOLE) continue;  // a gap in the data: vorbisfile resyncs
+    if (got < 0) return false;
+    // A chained file may change its format between links; we keep one.
+    const vorbis_info *now = ov_info(vf, link);
+    if (!now || now->channels != channels || now->rate != rate || got % (2 * channels) != 0)
+      return false;
+    const size_t count = (size_t)got / 2;
+    if (out->samples.size() + count > (size_t)kPcmMaxFrames * channels) return false;
+    const size_t at = out->samples.size();
+    out->samples.resize(at + count);
+    std::memcpy(out->samples.data() + at, buffer, count * 2);
+  }
+  if (out->samples.empty()) return false;
+  out->rate = (int)rate;
+  out->channels = channels;
+  return true;
+}
+
 bool OggDecode(const uint8_t *data, size_t size, PcmSound *out) {
   Fail(out);
   if (!data || size == 0) return false;
   MemoryFile file = {data, size, 0};
   const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
   OggVorbis_File vf;
-  if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return false;
+  if (!VorbisRoom() || ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return false;
 
-  const vorbis_info *info = ov_info(&vf, -1);
-  bool ok = info && (info->channels == 1 || info->channels == 2) && info->rate > 0 &&
-            info->rate <= 384000;
-  const int channels = ok ? info->channels : 0;
-  const long rate = ok ? info->rate : 0;
-  if (ok) {
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0 && total <= kPcmMaxFrames) out->samples.reserve((size_t)(total * channels));
-  }
-
-  char buffer[8192];
-  while (ok) {
-    int link = 0;
-    const long got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &link);
-    if (got == 0) break;
-    if (got == OV_HOLE) continue;  // a gap in the data: vorbisfile resyncs
-    if (got < 0) {
-      ok = false;
-      break;
-    }
-    // A chained file may change its format between links; we keep one.
-    const vorbis_info *now = ov_info(&vf, link);
-    if (!now || now->channels != channels || now->rate != rate || got % (2 * channels) != 0) {
-      ok = false;
-      break;
-    }
-    const size_t count = (size_t)got / 2;
-    if (out->samples.size() + count > (size_t)kPcmMaxFrames * channels) {
-      ok = false;
-      break;
-    }
-    const size_t at = out->samples.size();
-    out->samples.resize(at + count);
-    std::memcpy(out->samples.data() + at, buffer, count * 2);
+  bool ok = false;
+  try {
+    ok = Decode(&vf, out);
+  } catch (const std::bad_alloc &) {
+    ok = false;  // under a memory limit: that sound stays silent
   }
   ov_clear(&vf);
-  if (!ok || out->samples.empty()) return Fail(out);
-  out->rate = (int)rate;
-  out->channels = channels;
-  return true;
+  return ok ? true : Fail(out);
 }
 
 bool OggLoadFile(const char *path, PcmSound *out) {

@@ -7,6 +7,7 @@
 
 #include "kit/internal/music_ring.h"
 #include "kit/internal/regular_file.h"
+#include "kit/internal/vorbis_room.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +39,10 @@ struct MusicStream {
   // Found on a first pass to hold no sound at all: every later Start ends at
   // once. Set by the producer, read by Start once the worker is gone.
   bool silent;
+  // The system refused this stream a worker (no memory for its stack): the
+  // music does not play, and later Starts end at once rather than decode
+  // and ask again every frame. Reset when a file is opened.
+  bool noWorker;
   OggVorbis_File vf;
   std::thread worker;
   std::atomic<bool> stopRequested{false};
@@ -93,6 +99,8 @@ ChunkResult DecodeChunk(MusicStream &s) {
   if (bytes > kDecodeBytes) bytes = kDecodeBytes;
   if (inFrames < 64 || bytes < 256) return kChunkNoRoom;
 
+  // Short of address space the music ends, as at a damaged stretch.
+  if (!VorbisRoom()) return kChunkEnd;
   int link = 0;
   const long got = ov_read(&s.vf, (char *)s.decoded, (int)bytes, 0, 2, 1, &link);
   if (got == OV_HOLE) return kChunkDecoded;
@@ -160,6 +168,11 @@ int MusicStreamOpen(const char *path, MusicOpenResult *result) {
   }
   MusicStream &s = streams[slot];
   const ov_callbacks callbacks = {FileRead, FileSeek, FileClose, FileTell};
+  if (!VorbisRoom()) {
+    std::fclose(file);
+    *result = kMusicMissing;  // silent, as a file that cannot be read
+    return -1;
+  }
   if (ov_open_callbacks(file, &s.vf, nullptr, 0, callbacks) != 0) {
     std::fclose(file);  // vorbisfile leaves the file open when it refuses it
     *result = kMusicNotOgg;
@@ -174,6 +187,7 @@ int MusicStreamOpen(const char *path, MusicOpenResult *result) {
   s.used = true;
   s.loop = false;
   s.silent = false;
+  s.noWorker = false;
   s.decodeDone.store(true);
   s.written.store(0);
   s.read.store(0);
@@ -204,7 +218,8 @@ void MusicStreamStart(int stream, bool loop) {
   s.read.store(0);
   s.decodeDone.store(false);
   s.soundSinceStart = false;
-  if (s.silent || (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0)) {
+  if (s.silent || s.noWorker || !VorbisRoom() ||
+      (ov_pcm_seek(&s.vf, 0) != 0 && ov_raw_seek(&s.vf, 0) != 0)) {
     s.decodeDone.store(true);
     return;
   }
@@ -216,7 +231,17 @@ void MusicStreamStart(int stream, bool loop) {
     }
     if (result == kChunkNoRoom) break;
   }
-  s.worker = std::thread(Worker, &s);
+  try {
+    s.worker = std::thread(Worker, &s);
+  } catch (const std::exception &) {
+    // std::system_error when the thread cannot be made, std::bad_alloc for
+    // its record: the music does not play, the game goes on. The prefill
+    // goes too, so not even its first moment sounds.
+    s.noWorker = true;
+    s.written.store(0);
+    s.read.store(0);
+    s.decodeDone.store(true);
+  }
 }
 
 void MusicStreamClose(int stream) {

@@ -25,6 +25,10 @@ struct MusicStream {
   bool playing;  // started and not stopped: the feed tops it up
   bool loop;
   bool decodeDone;  // the end was reached (no loop): nothing more will come
+  // Whether the file gave any sound since the last rewind; a looping file
+  // without any (headers only, or its audio cut off) would otherwise rewind
+  // thousands of times a flip and stall the page.
+  bool soundSinceStart;
   StbOggReader *reader;
   uint32_t written, read;  // frames ever written and read since Start; they wrap together
   MusicRate rate;
@@ -49,9 +53,11 @@ int DecodeChunk(MusicStream &s) {
   if (frames < 64) return 0;
   const int got = StbOggRead(s.reader, s.decoded, frames);
   if (got == 0) {
-    if (!s.loop || !StbOggRewind(s.reader)) return -1;
+    if (!s.loop || !s.soundSinceStart || !StbOggRewind(s.reader)) return -1;
+    s.soundSinceStart = false;
     return 1;  // the join: on from the first sample, the converter state intact
   }
+  s.soundSinceStart = true;
   MusicRingPut(s.rate, s.decoded, got, channels, rate, s.ring, kRingFrames, s.written, s.read);
   return got;
 }
@@ -108,6 +114,7 @@ void MusicStreamStart(int stream, bool loop) {
   MusicRateReset(s.rate);
   s.written = s.read = 0;
   s.decodeDone = !StbOggRewind(s.reader);
+  s.soundSinceStart = false;
   s.playing = !s.decodeDone;
   TopUp(s, kPrefillFrames, kPrefillFrames * 8);
 }

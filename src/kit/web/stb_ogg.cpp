@@ -3,9 +3,10 @@
 #include "kit/internal/stb_ogg.h"
 
 #define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include "stb_vorbis.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 // Everything stb_vorbis allocates for one file comes from a fixed arena:
@@ -50,22 +51,26 @@ bool StbOggDecode(const uint8_t *data, size_t size, PcmSound *out) {
   const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
   bool ok = Playable(info);
   const int channels = ok ? info.channels : 0;
-  if (ok) {
-    const unsigned total = stb_vorbis_stream_length_in_samples(vorbis);
-    if (total > 0 && total <= (unsigned)kPcmMaxFrames)
-      out->samples.reserve((size_t)total * channels);
-  }
-  int16_t chunk[4096 * 2];
-  while (ok) {
-    const int got =
-        stb_vorbis_get_samples_short_interleaved(vorbis, channels, chunk, 4096 * channels);
-    if (got <= 0) break;
-    const size_t count = (size_t)got * channels;
-    if (out->samples.size() + count > (size_t)kPcmMaxFrames * channels) {
-      ok = false;
-      break;
+  try {
+    if (ok) {
+      const unsigned total = stb_vorbis_stream_length_in_samples(vorbis);
+      if (total > 0 && total <= (unsigned)kPcmMaxFrames)
+        out->samples.reserve((size_t)total * channels);
     }
-    out->samples.insert(out->samples.end(), chunk, chunk + count);
+    int16_t chunk[4096 * 2];
+    while (ok) {
+      const int got =
+          stb_vorbis_get_samples_short_interleaved(vorbis, channels, chunk, 4096 * channels);
+      if (got <= 0) break;
+      const size_t count = (size_t)got * channels;
+      if (out->samples.size() + count > (size_t)kPcmMaxFrames * channels) {
+        ok = false;
+        break;
+      }
+      out->samples.insert(out->samples.end(), chunk, chunk + count);
+    }
+  } catch (const std::bad_alloc &) {
+    ok = false;  // under a memory limit: that sound stays silent
   }
   // A decode that ran into broken data stops there; a file that gave nothing
   // at all is no sound.
@@ -80,7 +85,11 @@ StbOggReader *StbOggOpen(const char *path, bool *notOgg) {
   if (notOgg) *notOgg = false;
   FILE *file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) return nullptr;
-  StbOggReader *reader = new StbOggReader;
+  StbOggReader *reader = new (std::nothrow) StbOggReader;
+  if (!reader) {
+    std::fclose(file);  // no memory for the reader: that music does not play
+    return nullptr;
+  }
   const stb_vorbis_alloc arena = {reader->arena, kArenaBytes};
   int error = 0;
   // stb_vorbis closes the file with the reader from here on, also when it

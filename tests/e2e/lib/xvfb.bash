@@ -106,6 +106,25 @@ e2e_key() {  # e2e_key WINDOW KEY...: one key at a time, with a pause between
   done
 }
 
+# e2e_old_profile: prints the 56 bytes of a known profile, as the fault
+# tables plant it before a row: levels 10 and 10, a table of its own (scores
+# 9000 to 5000 and the overflow 10, waves 9 to 5 and 1).
+e2e_old_profile() {
+  local value
+  for value in 10 10 9000 8000 7000 6000 5000 10 9 8 7 6 5 1; do
+    printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(( value & 255 )) $(( value >> 8 & 255 )) 0 0)"
+  done
+}
+
+# e2e_sound_level_3 WINDOW: from the menu with its title landed, opens the
+# options panel and clicks the sound level's third square: the session's
+# change that the fault tables look for in the saved profile.
+e2e_sound_level_3() {
+  local w=$1
+  e2e_key "$w" Down       # Options
+  e2e_click "$w" 164 179  # sound square 3
+}
+
 # e2e_click WINDOW X Y: the left button pressed and released at the window's
 # pixel X, Y, held long enough for the game to see it (it polls the button
 # once a frame).

@@ -97,7 +97,7 @@ row() (
   xdotool keyup --window "$w" space
   kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo "status $?"; fail "$name: the game ended while playing"; }
   xdotool keydown --window "$w" Escape; sleep 0.3; xdotool keyup --window "$w" Escape
-  sleep 3                                  # the menu's title slides in and lands again
+  sleep 5                                  # the menu's title slides in and lands again
   kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo "status $?"; fail "$name: Escape ended the program"; }
   e2e_key "$w" Up Return                   # Quit, from Play
   e2e_wait_exit 10 || fail "$name: still running 10 s after Quit"

@@ -11,7 +11,9 @@
 //  - a comment list that could not be allocated is not walked when freed;
 //  - get32_packet shifts its bytes as unsigned (an end of packet is -1);
 //  - lookup1_values compares its powers as doubles (they overflowed int);
-//  - the float-to-short conversion subtracts and clamps in unsigned.
+//  - the float-to-short conversion subtracts and clamps in unsigned;
+//  - get_window refuses a length of 0 or less (a damaged frame's) before
+//    shifting it, as it refused it after.
 // The kit's fuzz target fuzz_stb_ogg and the damaged files in
 // tests/web/damaged_ogg hold it to that.
 //
@@ -3085,6 +3087,7 @@ void inverse_mdct_naive(float *buffer, int n)
 
 static float *get_window(vorb *f, int len)
 {
+   if (len <= 0) return NULL; // mended: a damaged frame's negative length was shifted
    len <<= 1;
    if (len == f->blocksize_0) return f->window[0];
    if (len == f->blocksize_1) return f->window[1];

@@ -18,6 +18,7 @@
 #include "game/hero.h"
 #include "game/hero_shots.h"
 #include "game/hud.h"
+#include "game/recording.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
@@ -87,6 +88,8 @@ void GameLoadPictures() {
 }
 
 static void GameSetUp() {
+  // Before anything is reset: the replay starts from what the game found.
+  RecordingBegin();
   GameLoadPictures();
   PlayClip(soundBank.gameWelcome);
   NewGameReset();
@@ -184,7 +187,10 @@ void GameRun() {
     }
 
     // Escape leaves before the flip: this frame is never shown.
-    if (Input::IsKeyDown(kKeyEscape)) break;
+    if (Input::IsKeyDown(kKeyEscape)) {
+      RecordingEnd(kReplayEscape, -1);
+      break;
+    }
 
     GameState.waveTimer -= 0.05f;
     if (GameState.waveTimer < 0.0f) GameState.waveTimer = 0.0f;
@@ -206,10 +212,14 @@ void GameRun() {
     gameWindow->FlipFrame(true, true);
 
     if (gameOverFade >= 2.0f) {
-      HighScoreInsert();
+      const bool entered = HighScoreInsert();
+      RecordingEnd(kReplayGameOver, entered ? lastInsertedRow : -1);
       break;
     }
-    if (gameWindow->QuitRequested()) break;
+    if (gameWindow->QuitRequested()) {
+      RecordingEnd(kReplayClosed, -1);
+      break;
+    }
   }
 
   GameTearDown();

@@ -2,6 +2,7 @@
 // menu for the rest of the program's life, and teardown in reverse order.
 #include "shell/entry.h"
 
+#include "game/recording.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/system.h"
@@ -33,6 +34,8 @@ int GameEntry() {
   }
 
   SoundBankLoad();
+  // The player's games are recorded for their replays.
+  RecordingEnable(true);
   MenuLoop();
   SoundBankFree();
 

@@ -13,6 +13,7 @@
 #include "shell/highscore_panel.h"
 #include "shell/options_panel.h"
 #include "shell/profile.h"
+#include "shell/replay_folder.h"
 #include "shell/sound_bank.h"
 
 KGraphic *menuPicture = nullptr;
@@ -111,6 +112,9 @@ void MenuLoop() {
       if (fadeAlpha > 1.0f) {
         gameWindow->SetEventCallback(nullptr);
         GameRun();
+        // After the score was checked: the high-score panel's row and its
+        // replay agree.
+        ReplaysKeepRecorded();
 
         // The picture comes back without smoothing: the kit's default.
         DestroyMenuPicture();

@@ -122,6 +122,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     }
     if (!ScriptApplyNextFrame()) break;
   }
+  InputPointReached(PlaybackPoint::kFlip);
   if (flipHook) flipHook();
 }
 

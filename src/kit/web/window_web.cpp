@@ -133,6 +133,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     // The time spent in the back is not a frame to make up.
     if (waited) nextMark = emscripten_get_now() + kFrameMillis;
   }
+  InputPointReached(PlaybackPoint::kFlip);
 }
 
 // The canvas is always the 480 by 480 picture: nothing to set again.

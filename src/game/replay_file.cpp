@@ -35,8 +35,8 @@
 #include "game/hero_shots.h"
 #include "kit/input.h"
 
-const int kReplayKeys[kReplayKeyCount] = {kKeyLeft,  kKeyUp, kKeyDown, kKeyRight, kKeySpace,
-                                          kKeyLCtrl, kKeyZ,  kKeyEscape, kKeyP,   kKeyU};
+const int kReplayKeys[kReplayKeyCount] = {kKeyLeft,  kKeyUp, kKeyDown,   kKeyRight, kKeySpace,
+                                          kKeyLCtrl, kKeyZ,  kKeyEscape, kKeyP,     kKeyU};
 
 // Raised whenever the game's rules change in a way the tables below do not
 // show (a behaviour's code, the order of the random draws): a replay of the
@@ -119,8 +119,8 @@ struct Reader {
     return v;
   }
   uint32_t U32() {
-    const uint32_t v = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
-                       uint32_t(at[3]) << 24;
+    const uint32_t v =
+        uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
     at += 4;
     return v;
   }
@@ -134,9 +134,9 @@ struct Reader {
 };
 
 // The sizes a replay's contents depend on, in the order of INFO.
-const uint16_t kSizes[] = {uint16_t(kAlienPoolSize),      uint16_t(kAlienShotPoolSize),
-                           uint16_t(kHeroShotPoolSize),   uint16_t(kBonusPoolSize),
-                           uint16_t(kParticlePoolSize),   uint16_t(kScorePopupPoolSize),
+const uint16_t kSizes[] = {uint16_t(kAlienPoolSize),    uint16_t(kAlienShotPoolSize),
+                           uint16_t(kHeroShotPoolSize), uint16_t(kBonusPoolSize),
+                           uint16_t(kParticlePoolSize), uint16_t(kScorePopupPoolSize),
                            uint16_t(kFieldSize)};
 constexpr int kSizeCount = sizeof kSizes / sizeof kSizes[0];
 
@@ -150,7 +150,7 @@ void WriteParticle(Writer &w, const Particle &p) {
 }
 
 bool ReadParticle(Reader &r, Particle *p) {
-  float *fields[] = {&p->x,  &p->y,     &p->life,  &p->vx,   &p->vy,
+  float *fields[] = {&p->x,     &p->y,     &p->life,  &p->vx,   &p->vy,
                      &p->srcX1, &p->srcY1, &p->srcX2, &p->srcY2};
   for (float *field : fields) {
     *field = r.F32();
@@ -186,7 +186,7 @@ bool ReadChange(ReplayInputReader *reader, uint32_t *gap, uint8_t *code) {
 bool LoadChange(ReplayInputReader *reader) {
   uint32_t gap;
   uint8_t code;
-  if (!ReadChange(reader, &gap, &code) || uint64_t(reader->nextPoint) + gap > 0x7FFFFFFFu) {
+  if (!ReadChange(reader, &gap, &code) || uint64_t(reader->nextPoint) + gap >= kReplayMaxPoints) {
     reader->broken = true;
     return false;
   }
@@ -261,7 +261,7 @@ void ReplayInputAdd(ReplayInputWriter *writer, GameReplay *replay, uint16_t bits
   int changes = 0;
   for (int code = 0; code <= kReplayQuitBit; code++) changes += (changed >> code) & 1;
   if (replay->inputBytes + (changes + 1) * kLongestChange > kReplayInputBytes ||
-      writer->point >= 0x7FFFFFFEu) {
+      writer->point + 1 >= kReplayMaxPoints) {
     writer->cut = true;
     return;
   }
@@ -372,7 +372,8 @@ static bool OpenSection(Reader &r, const char *tag, uint32_t *length) {
 bool ReplayDecode(const uint8_t *bytes, size_t size, GameReplay *replay, const char **error) {
   static const char *const kDamaged = "the replay is damaged (its checksum does not match)";
   static const char *const kMalformed = "the replay is malformed (its contents do not add up)";
-  static const char *const kOrder = "the replay is malformed (a section is missing or out of place)";
+  static const char *const kOrder =
+      "the replay is malformed (a section is missing or out of place)";
   *error = nullptr;
   if (size > kReplayMaxBytes) {
     *error = "the file is too large to be a replay";
@@ -421,8 +422,9 @@ bool ReplayDecode(const uint8_t *bytes, size_t size, GameReplay *replay, const c
   bool sameSizes = r.U16() == kReplayKeyCount;
   for (uint16_t expected : kSizes) sameSizes = r.U16() == expected && sameSizes;
   if (dataSet != ReplayDataSetId() || !sameSizes) {
-    *error = "the replay was recorded with other game data than this Quilbara's: "
-             "it would show a different game";
+    *error =
+        "the replay was recorded with other game data than this Quilbara's: "
+        "it would show a different game";
     return false;
   }
 
@@ -444,8 +446,8 @@ bool ReplayDecode(const uint8_t *bytes, size_t size, GameReplay *replay, const c
   g.points = r.U32();
   g.cut = cut == 1;
   if (g.end > kReplayClosed || cut > 1 || g.tableRow < -1 || g.tableRow > 4 || g.wave < 1 ||
-      g.points == 0 || g.points > 0x7FFFFFFFu || g.frames < 0 || uint32_t(g.frames) >= g.points ||
-      (g.tableRow >= 0 && g.end != kReplayGameOver)) {
+      g.points == 0 || g.points > kReplayMaxPoints || g.frames < 0 ||
+      uint32_t(g.frames) >= g.points || (g.tableRow >= 0 && g.end != kReplayGameOver)) {
     *error = kMalformed;
     return false;
   }

@@ -20,6 +20,9 @@ constexpr size_t kReplayMaxBytes = 256 * 1024;
 // recording: over an hour of the busiest play.
 constexpr size_t kReplayInputBytes = 64 * 1024;
 
+// The most input points a replay holds: over a hundred hours of frames.
+constexpr uint32_t kReplayMaxPoints = 1u << 25;
+
 // The keys a game reads, in the order of their bits in a recorded point;
 // bit kReplayQuitBit is the close box.
 constexpr int kReplayKeyCount = 10;
@@ -46,11 +49,11 @@ struct ReplayStart {
 
 struct GameReplay {
   ReplayStart start;
-  int32_t score;   // at the end
+  int32_t score;  // at the end
   int32_t wave;
-  int32_t frames;  // game frames flipped, paused ones included
-  uint8_t end;     // ReplayEnd
-  bool cut;        // the input outran the buffer: kept up to there, then the game was left
+  int32_t frames;    // game frames flipped, paused ones included
+  uint8_t end;       // ReplayEnd
+  bool cut;          // the input outran the buffer: kept up to there, then the game was left
   int32_t tableRow;  // high-score row the game entered, -1 for none
   uint32_t points;   // input points, the start's included
   uint32_t inputBytes;
@@ -86,7 +89,7 @@ struct ReplayInputReader {
   uint32_t nextPoint;  // point of the next change, or the last point
   uint8_t nextCode;    // what changes there
   uint16_t bits;
-  bool broken;         // the stream does not decode
+  bool broken;  // the stream does not decode
 };
 void ReplayInputRewind(ReplayInputReader *reader, const GameReplay &replay);
 // The bits of the next point (the first call gives point 0); false past the

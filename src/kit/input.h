@@ -33,7 +33,7 @@ void ShowCursor();
 // Called at every point where the keys the game polls may change: the end of
 // each flip (its messages and any wait for focus done) and the end of each
 // wait for a key release; between two points they stay as they are. Told
-// whether the point ends a flip and whether the window has been asked to close. The game's recording listens
-// here and changes nothing; nullptr removes it.
+// whether the point ends a flip and whether the window has been asked to close. The game's
+// recording listens here and changes nothing; nullptr removes it.
 void SetInputObserver(void (*observer)(bool afterFlip, bool quitRequested));
 }  // namespace Input

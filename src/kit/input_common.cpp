@@ -125,5 +125,7 @@ int MouseY() { return inputState.mouseY; }
 bool IsMouseDown() { return inputState.mouseDown; }
 void HideCursor() { BackendSetCursorVisible(false); }
 void ShowCursor() { BackendSetCursorVisible(true); }
-void SetInputObserver(void (*observer)(bool afterFlip, bool quitRequested)) { inputObserver = observer; }
+void SetInputObserver(void (*observer)(bool afterFlip, bool quitRequested)) {
+  inputObserver = observer;
+}
 }  // namespace Input

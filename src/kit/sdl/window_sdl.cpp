@@ -414,7 +414,8 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   SdlAudioService(SDL_GetTicks());
   InputDispatchMessage();
 
-  int64_t release = watchingFast ? lastFlip + kMinFrameNanos / 4 : FlipReleaseAt(lastFlip, NowNanos());
+  int64_t release =
+      watchingFast ? lastFlip + kMinFrameNanos / 4 : FlipReleaseAt(lastFlip, NowNanos());
   if (kept && release < lastFlip + KeptFrameNanos()) release = lastFlip + KeptFrameNanos();
   WaitUntil(release);
   lastFlip = NowNanos();

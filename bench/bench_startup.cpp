@@ -5,8 +5,8 @@
 // bench_gl_frames; exec to first frame is scripts/measure-startup.sh.
 #include <benchmark/benchmark.h>
 
+#include "base/sound_bank.h"
 #include "common/frame_setup.h"
-#include "shell/sound_bank.h"
 
 static void BM_SoundBankLoadFree(benchmark::State &state) {
   BenchOpenKit();  // loads the bank once; each iteration frees and reloads it

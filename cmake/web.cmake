@@ -20,43 +20,10 @@ if(NOT STB_VORBIS_DIR)
   message(FATAL_ERROR "stb_vorbis.h not found: install libstb-dev")
 endif()
 
-# --- the kit -----------------------------------------------------------------
-# As on the desktop: `kit` for game code, `kit_internal` for the kit's own
-# headers, kit_common's objects built into each backend.
-add_library(kit INTERFACE)
-target_include_directories(kit INTERFACE src)
-add_library(kit_internal INTERFACE)
-target_link_libraries(kit_internal INTERFACE kit)
-target_compile_definitions(kit_internal INTERFACE QUILBARA_KIT_INTERNAL)
-
-add_library(stb_vorbis STATIC src/kit/web/stb_vorbis.c)
-target_include_directories(stb_vorbis SYSTEM PUBLIC ${STB_VORBIS_DIR})
-# Debian's copy as it is: its own warnings are not ours.
-target_compile_options(stb_vorbis PRIVATE -w)
-
-# The platform-free kit code with the browser's decoder, music feed and
-# float trigonometry in place of libvorbisfile and the worker thread.
-file(GLOB KIT_COMMON_SOURCES CONFIGURE_DEPENDS src/kit/*.cpp)
-list(FILTER KIT_COMMON_SOURCES EXCLUDE REGEX "src/kit/(decode_ogg|music_stream)\\.cpp$")
-add_library(kit_common OBJECT ${KIT_COMMON_SOURCES} src/kit/web/stb_ogg.cpp
-  src/kit/web/decode_ogg_stb.cpp src/kit/web/music_stream_stb.cpp src/kit/web/float_trig.cpp)
-target_link_libraries(kit_common PUBLIC kit_internal stb_vorbis)
-
-function(quilbara_kit_backend name sources)
-  add_library(${name} STATIC ${sources} $<TARGET_OBJECTS:kit_common>)
-  target_link_libraries(${name} PRIVATE kit_internal)
-  target_link_libraries(${name} PUBLIC kit stb_vorbis ${ARGN})
-endfunction()
-
-file(GLOB KIT_HEADLESS_SOURCES CONFIGURE_DEPENDS src/kit/headless/*.cpp)
-quilbara_kit_backend(kit_headless "${KIT_HEADLESS_SOURCES}")
-
-# --- the game ----------------------------------------------------------------
-file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
-  src/shell/*.cpp src/game/*.cpp src/aliens/*.cpp src/effects/*.cpp)
-list(FILTER CORE_SOURCES EXCLUDE REGEX "src/shell/main\\.cpp$")
-add_library(quilbara_core STATIC ${CORE_SOURCES})
-target_link_libraries(quilbara_core PUBLIC kit)
+# The kit's targets, the headless backend, the game's core and
+# quilbara-replay, as on the desktop; the kit's Ogg decoding is stb_vorbis
+# here (cmake/shared_targets.cmake).
+include(cmake/shared_targets.cmake)
 
 # The data folder beside the programs, as on the desktop.
 add_custom_target(assets ALL
@@ -65,9 +32,6 @@ add_custom_target(assets ALL
 
 # quilbara-replay under Node: the real file system (NODERAWFS), the exit
 # status of main as the process's.
-file(GLOB REPLAY_SOURCES CONFIGURE_DEPENDS tools/replay/*.cpp)
-add_executable(quilbara-replay ${REPLAY_SOURCES})
-target_link_libraries(quilbara-replay PRIVATE quilbara_core kit_headless)
 target_link_options(quilbara-replay PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
 add_dependencies(quilbara-replay assets)

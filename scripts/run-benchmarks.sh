@@ -56,12 +56,12 @@ else
 fi
 
 section "worst frame, native and WebAssembly under Node"
-web=${WEB:-build-web}
+web_tree=${WEB_TREE:-$build/web-page-tree}
 if [ -x "$build/quilbara-worst-frame-timer" ]; then
   step worst-frame-native "$build/quilbara-worst-frame-timer" 4000
 fi
-if [ -f "$web/cmake/quilbara-worst-frame-timer.js" ] && command -v node >/dev/null; then
-  step worst-frame-wasm node --no-experimental-fetch "$web/cmake/quilbara-worst-frame-timer.js" 4000
+if [ -f "$web_tree/quilbara-worst-frame-timer.js" ] && command -v node >/dev/null; then
+  step worst-frame-wasm node --no-experimental-fetch "$web_tree/quilbara-worst-frame-timer.js" 4000
 else
   echo "WebAssembly: skipped, needs make web and node"
 fi

@@ -8,6 +8,8 @@
 #include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
+#include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/atlas.h"
@@ -26,7 +28,6 @@
 #include "kit/system.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
-#include "shell/sound_bank.h"
 #include "shell/title_ripple.h"
 
 // The field as BenchFillWorstField or BenchFillSteadyField left it, put back
@@ -91,7 +92,7 @@ int BenchLoadAndFreePictures() {
 void BenchNewGame() {
   NewGameReset();
   std::memset(ParticlePool, 0, sizeof ParticlePool);
-  fireCooldown = 0;
+  RunReset();
 }
 
 void BenchSaveField() {
@@ -104,7 +105,7 @@ void BenchSaveField() {
   std::memcpy(saved.trail, HeroTrail, sizeof saved.trail);
   std::memcpy(saved.backdrop, BackdropGrid, sizeof saved.backdrop);
   saved.state = GameState;
-  saved.cooldown = fireCooldown;
+  saved.cooldown = RunState.fireCooldown;
   saved.random = RandomState();
 }
 
@@ -118,7 +119,7 @@ void BenchRestoreField() {
   std::memcpy(HeroTrail, saved.trail, sizeof saved.trail);
   std::memcpy(BackdropGrid, saved.backdrop, sizeof saved.backdrop);
   GameState = saved.state;
-  fireCooldown = saved.cooldown;
+  RunState.fireCooldown = saved.cooldown;
   SeedRandom(saved.random);
 }
 

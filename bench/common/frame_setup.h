@@ -25,7 +25,8 @@ int BenchLoadAndFreePictures();
 struct Alien;
 
 // GameState as a new game starts it (GameRun's set-up), every pool empty,
-// the trail out, the backdrop at rest and no fire cooldown.
+// the trail out, the backdrop at rest and the run record as a fresh process
+// has it (no fire cooldown).
 void BenchNewGame();
 // AlienSpawn until it draws `kind` (whatever it draws when `kind` is
 // negative), then arrived and fully shown.

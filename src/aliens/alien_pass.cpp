@@ -7,6 +7,7 @@
 
 #include "aliens/alien.h"
 #include "aliens/behaviours.h"
+#include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "effects/shot_hits.h"
@@ -16,7 +17,6 @@
 #include "game/random.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
-#include "shell/sound_bank.h"
 
 static short ScreenCoordinate(float value) { return static_cast<short>(static_cast<int>(value)); }
 

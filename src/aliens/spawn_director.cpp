@@ -5,10 +5,11 @@
 
 #include "aliens/alien.h"
 #include "aliens/behaviours.h"
+#include "base/sound_bank.h"
+#include "base/sound_list.h"
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/random.h"
-#include "shell/sound_bank.h"
 
 // Kinds of waves 1 to 13, one row a wave, picked by Random() % 12. From wave
 // 14 every kind is equally likely.
@@ -133,7 +134,7 @@ static void BeginNextWave() {
   GameState.kindRow += 1;
   GameState.wave += 1;
   if (GameState.wave % 5 == 0) GameState.backdropIndex = GameState.backdropIndex == 0 ? 1 : 0;
-  if (GameState.wave == 9) MusicSwitch("data\\audio\\ingame.ogg");
+  if (GameState.wave == 9) MusicSwitch(SoundPath(kSoundGameMusic));
   if (GameState.wave < 5) GameState.spawnOdds -= 6;
   GameState.spawnOdds -= 12;
   GameState.fireOdds -= 8;

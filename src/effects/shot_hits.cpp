@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "aliens/alien.h"
+#include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/bonus.h"
 #include "game/game_state.h"
 #include "game/hero_shots.h"
-#include "shell/sound_bank.h"
 
 static constexpr int kChipsPerKill = 20;
 

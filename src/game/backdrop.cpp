@@ -6,12 +6,12 @@
 
 #include <cmath>
 
+#include "base/sound_bank.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/random.h"
 #include "kit/graphics.h"
-#include "shell/sound_bank.h"
 
 BackdropPoint BackdropGrid[kBackdropRows][kBackdropColumns];
 

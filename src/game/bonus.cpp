@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "effects/popups.h"
 #include "effects/shot_hits.h"
 #include "game/atlas.h"
@@ -13,13 +15,9 @@
 #include "game/hero_shots.h"
 #include "game/random.h"
 #include "kit/graphics.h"
-#include "shell/sound_bank.h"
 
 // Emptied at the start of each game (BonusAndPopupReset).
 Bonus BonusPool[kBonusPoolSize];
-
-// Lives for the whole run: a new game does not set it back.
-int32_t lifeBonusValue = 50;
 
 struct BonusKindInfo {
   int32_t sprite;      // AtlasId, 21 by 19
@@ -121,10 +119,10 @@ static void CollectShell(const Bonus &shell) {
       GameState.lives += 1;
       if (GameState.lives > 10) {
         GameState.lives = 10;
-        PopupSpawn(lifeBonusValue, x, y);
-        lifeBonusValue += 50;
+        PopupSpawn(RunState.lifeBonusValue, x, y);
+        RunState.lifeBonusValue += 50;
       } else {
-        lifeBonusValue = 50;
+        RunState.lifeBonusValue = 50;
         PopupSpawn(label, x + 5, y + 5);
       }
       break;

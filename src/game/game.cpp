@@ -9,6 +9,8 @@
 #include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
+#include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "effects/popups.h"
 #include "game/atlas.h"
 #include "game/backdrop.h"
@@ -25,25 +27,10 @@
 #include "kit/system.h"
 #include "shell/entry.h"
 #include "shell/profile.h"
-#include "shell/sound_bank.h"
 
 KGraphic *spritesPicture = nullptr;
 KGraphic *backdropPictures[2] = {nullptr, nullptr};
 
-// Opacity of the cyan flash over the first frames; 1 at set-up, -0.1 a frame.
-static float startFlash;
-// Game-over progress: the sign's zoom-in (0..1), then the fade (0..2, the
-// screen and the music darken over its second half). Both 0 while lives last.
-static float gameOverZoom;
-static float gameOverFade;
-// The music's volume when the fade-out began: the fade takes it from there
-// down to 0, and gives it back if an extra-life shell ends the sequence
-// during the fade.
-static int musicVolumeBeforeFade;
-// Blink counter of the pause sign: shown while above 30, wrapping after 60.
-// Set above 60 at set-up so the first paused frame shows the sign; it keeps
-// its value from one pause to the next.
-static int32_t pauseBlink;
 // The backdrop as it was when P was pressed; exists only while paused.
 static KGraphic *pausePicture = nullptr;
 
@@ -64,6 +51,7 @@ void NewGameReset() {
   GameState = kNewGameState;
   GameState.heroVelX = velX;
   GameState.heroVelY = velY;
+  GameSequence = kNewGameSequence;
   // None of these reads GameState, so their order among the fields is free.
   ShotPoolsReset();
   BackdropReset();
@@ -93,11 +81,6 @@ static void GameSetUp() {
   GameLoadPictures();
   PlayClip(soundBank.gameWelcome);
   NewGameReset();
-
-  startFlash = 1.0f;
-  gameOverZoom = 0.0f;
-  gameOverFade = 0.0f;
-  pauseBlink = 61;
 }
 
 static void GameTearDown() {
@@ -114,7 +97,7 @@ static void GameTearDown() {
 
 // Freezes the game over the backdrop drawn so far in this frame. Entered with
 // P held; shows the blinking sign until P is pressed again or the window is
-// closed. Nothing but pauseBlink changes meanwhile.
+// closed. Nothing but GameSequence.pauseBlink changes meanwhile.
 static void GamePause() {
   Input::WaitKeyRelease(kKeyP);
   pausePicture = new KGraphic();
@@ -122,9 +105,9 @@ static void GamePause() {
   do {
     gameWindow->ResetView();
     pausePicture->DrawRegion(0, 0, kFieldSize, kFieldSize, 0, 0, false, false);
-    pauseBlink++;
-    if (pauseBlink > 30) {
-      if (pauseBlink > 60) pauseBlink = 0;
+    GameSequence.pauseBlink++;
+    if (GameSequence.pauseBlink > 30) {
+      if (GameSequence.pauseBlink > 60) GameSequence.pauseBlink = 0;
       const SpriteRect &sign = Sprite(kPauseSign);
       spritesPicture->DrawRegionAlpha(sign.x1, sign.y1, sign.x2, sign.y2, 222, 200, false, false);
     }
@@ -138,23 +121,24 @@ static void GamePause() {
 // One frame of the game-over sequence: the sign shrinks in from 21 times its
 // size while fading in, stands, then the screen and the music fade out.
 static void GameOverStep() {
-  gameOverZoom += 0.01f;
-  if (gameOverZoom > 1.0f) gameOverZoom = 1.0f;
+  GameSequence.gameOverZoom += 0.01f;
+  if (GameSequence.gameOverZoom > 1.0f) GameSequence.gameOverZoom = 1.0f;
   const SpriteRect &sign = Sprite(kGameOverSign);
   spritesPicture->DrawRegionTransformed(sign.x1, sign.y1, sign.x2, sign.y2, 149, 200, 0.0f,
-                                        (1.0f - gameOverZoom) * 20.0f + 1.0f, gameOverZoom, false,
-                                        false);
-  if (gameOverZoom >= 1.0f) {
-    const bool fading = gameOverFade > 1.0f;
-    gameOverFade += 0.005f;
-    if (gameOverFade > 2.0f) gameOverFade = 2.0f;
-    if (gameOverFade > 1.0f) {
-      if (!fading && soundBank.music) musicVolumeBeforeFade = soundBank.music->Volume();
-      float level = 2.0f - gameOverFade;
+                                        (1.0f - GameSequence.gameOverZoom) * 20.0f + 1.0f,
+                                        GameSequence.gameOverZoom, false, false);
+  if (GameSequence.gameOverZoom >= 1.0f) {
+    const bool fading = GameSequence.gameOverFade > 1.0f;
+    GameSequence.gameOverFade += 0.005f;
+    if (GameSequence.gameOverFade > 2.0f) GameSequence.gameOverFade = 2.0f;
+    if (GameSequence.gameOverFade > 1.0f) {
+      if (!fading && soundBank.music)
+        GameSequence.musicVolumeBeforeFade = soundBank.music->Volume();
+      float level = 2.0f - GameSequence.gameOverFade;
       gameWindow->SetFade(level);
       if (soundBank.music) {
         soundBank.music->SetVolume(
-            static_cast<int>(level * static_cast<float>(musicVolumeBeforeFade)));
+            static_cast<int>(level * static_cast<float>(GameSequence.musicVolumeBeforeFade)));
       }
     }
   }
@@ -181,9 +165,9 @@ void GameRun() {
 
     GamePlaySteps();
 
-    if (startFlash > 0.0f) {
-      startFlash -= 0.1f;
-      KGraphic::FillRect(0, 0, kFieldSize, kFieldSize, 0.4f, 0.9f, 1.0f, startFlash);
+    if (GameSequence.startFlash > 0.0f) {
+      GameSequence.startFlash -= 0.1f;
+      KGraphic::FillRect(0, 0, kFieldSize, kFieldSize, 0.4f, 0.9f, 1.0f, GameSequence.startFlash);
     }
 
     // Escape leaves before the flip: this frame is never shown.
@@ -199,21 +183,21 @@ void GameRun() {
     if (GameState.lives > 0) {
       // A life regained during the fade-out must not leave the rest of the
       // game dark and silent: the sequence is dropped entirely.
-      if (gameOverFade > 1.0f) {
+      if (GameSequence.gameOverFade > 1.0f) {
         gameWindow->SetFade(1.0f);
-        if (soundBank.music) soundBank.music->SetVolume(musicVolumeBeforeFade);
+        if (soundBank.music) soundBank.music->SetVolume(GameSequence.musicVolumeBeforeFade);
       }
-      gameOverZoom = 0.0f;
-      gameOverFade = 0.0f;
+      GameSequence.gameOverZoom = 0.0f;
+      GameSequence.gameOverFade = 0.0f;
     } else {
       GameOverStep();
     }
 
     gameWindow->FlipFrame(true, true);
 
-    if (gameOverFade >= 2.0f) {
+    if (GameSequence.gameOverFade >= 2.0f) {
       const bool entered = HighScoreInsert();
-      RecordingEnd(kReplayGameOver, entered ? lastInsertedRow : -1);
+      RecordingEnd(kReplayGameOver, entered ? RunState.lastInsertedRow : -1);
       break;
     }
     if (gameWindow->QuitRequested()) {

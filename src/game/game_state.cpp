@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 GameStateRecord GameState;
+GameSequenceRecord GameSequence;
 
 // Worked out at compile time, so it is ready before any other start-up code.
 constexpr GameStateRecord kNewGameState = [] {
@@ -26,5 +27,15 @@ constexpr GameStateRecord kNewGameState = [] {
   s.spawnOdds = 160;
   s.fireOdds = 200;
   s.kindRow = 0;
+  return s;
+}();
+
+constexpr GameSequenceRecord kNewGameSequence = [] {
+  GameSequenceRecord s{};
+  s.startFlash = 1.0f;
+  s.gameOverZoom = 0.0f;
+  s.gameOverFade = 0.0f;
+  s.musicVolumeBeforeFade = 0;
+  s.pauseBlink = 61;
   return s;
 }();

@@ -34,6 +34,25 @@ extern GameStateRecord GameState;
 // are this frame's keys, set by HeroUpdate before anything reads them.
 extern const GameStateRecord kNewGameState;
 
-// Points shown for an extra-life shell taken at 10 lives. Lives for the whole
-// run: 50 at start, not reset by a game.
-extern int32_t lifeBonusValue;
+// The game loop's own sequences, beside GameState but read by nothing else,
+// so that the features and the replay trace see GameState alone. Set from
+// kNewGameSequence with GameState by NewGameReset.
+struct GameSequenceRecord {
+  // Opacity of the cyan flash over the first frames; 1 at set-up, -0.1 a frame.
+  float startFlash;
+  // Game-over progress: the sign's zoom-in (0..1), then the fade (0..2, the
+  // screen and the music darken over its second half). Both 0 while lives last.
+  float gameOverZoom;
+  float gameOverFade;
+  // The music's volume when the fade-out began: the fade takes it from there
+  // down to 0, and gives it back if an extra-life shell ends the sequence
+  // during the fade.
+  int32_t musicVolumeBeforeFade;
+  // Blink counter of the pause sign: shown while above 30, wrapping after 60.
+  // Above 60 at set-up so the first paused frame shows the sign; it keeps its
+  // value from one pause to the next.
+  int32_t pauseBlink;
+};
+
+extern GameSequenceRecord GameSequence;
+extern const GameSequenceRecord kNewGameSequence;

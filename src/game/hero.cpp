@@ -3,14 +3,13 @@
 // drawing with its hit glow. HeroUpdate runs once a game frame.
 #include "game/hero.h"
 
+#include "base/run_state.h"
 #include "game/atlas.h"
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/hero_shots.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
-
-int32_t fireCooldown = 0;
 
 // Which way to turn from a settled heading to an asked one: the short way,
 // a half turn clockwise except from left to right (6 to 2) and from up-left
@@ -96,14 +95,14 @@ void HeroUpdate(KGraphic *spritesPicture) {
   if (Input::IsKeyDown(kKeyDown)) GameState.heroVelY = GameState.heroSpeed;
 
   // The shot leaves from where the ship was drawn last frame, at that angle.
-  if (fireCooldown == 0) {
+  if (RunState.fireCooldown == 0) {
     if (FireKeyHeld()) {
       HeroShotFire(GameState.heroX, GameState.heroY, GameState.heroAngle);
-      fireCooldown = 1;
+      RunState.fireCooldown = 1;
     }
   } else {
-    fireCooldown++;
-    if (fireCooldown > GameState.fireDelay) fireCooldown = 0;
+    RunState.fireCooldown++;
+    if (RunState.fireCooldown > GameState.fireDelay) RunState.fireCooldown = 0;
   }
 
   AskHeading();

@@ -14,10 +14,6 @@ struct TrailPuff {
 constexpr int kHeroTrailSize = 100;
 extern TrailPuff HeroTrail[kHeroTrailSize];
 
-// 0 means a volley may leave; counts up to fireDelay after each volley. Lives
-// for the whole run, not reset by a game.
-extern int32_t fireCooldown;
-
 enum TurnSense : uint8_t { kTurnNone, kTurnClockwise, kTurnCounterClockwise };
 // Sense of the turn from one heading to another, [from][to].
 extern const TurnSense HeadingTurnTable[8][8];

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "aliens/alien_shots.h"
+#include "base/sound_bank.h"
 #include "game/atlas.h"
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "kit/graphics.h"
-#include "shell/sound_bank.h"
 
 HeroShot HeroShotPool[kHeroShotPoolSize];
 

@@ -2,13 +2,12 @@
 
 #include <cstring>
 
-#include "game/bonus.h"
+#include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "game/game_state.h"
-#include "game/hero.h"
 #include "game/random.h"
 #include "kit/input.h"
 #include "kit/sound.h"
-#include "shell/sound_bank.h"
 
 GameReplay recordedGame;
 
@@ -50,8 +49,8 @@ bool RecordingEnabled() { return recordingOn; }
 
 void ReplayStartCapture(ReplayStart *start) {
   start->randomState = RandomState();
-  start->fireCooldown = fireCooldown;
-  start->lifeBonusValue = lifeBonusValue;
+  start->fireCooldown = RunState.fireCooldown;
+  start->lifeBonusValue = RunState.lifeBonusValue;
   start->heroVelX = GameState.heroVelX;
   start->heroVelY = GameState.heroVelY;
   start->musicVolume = soundBank.music ? soundBank.music->Volume() : 80;
@@ -61,8 +60,8 @@ void ReplayStartCapture(ReplayStart *start) {
 
 void ReplayStartRestore(const ReplayStart &start) {
   SeedRandom(start.randomState);
-  fireCooldown = start.fireCooldown;
-  lifeBonusValue = start.lifeBonusValue;
+  RunState.fireCooldown = start.fireCooldown;
+  RunState.lifeBonusValue = start.lifeBonusValue;
   GameState.heroVelX = start.heroVelX;
   GameState.heroVelY = start.heroVelY;
   std::memcpy(ParticlePool, start.particles, sizeof ParticlePool);

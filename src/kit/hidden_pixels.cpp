@@ -224,8 +224,24 @@ bool HiddenTrimMargins(const DrawOp &op, PixelRect *rect) {
   return true;
 }
 
-// Covered pixels of the area, a byte each, rows of the picture's width.
-static uint8_t covered[kPictureSize * kPictureSize];
+// Covering. A pixel of the area counts as covered when its centre lies in
+// one of the covering triangles and well away from their outline: the edges
+// that do not join two of them as a seam. The triangles are first all turned
+// one way round, so a seam runs once each way and drops out of the sum of
+// their edges; what is left is the outline, and the number of triangles over
+// a point is the number of times the outline winds round it. The covered
+// pixels are thus a matter of the outline alone: the title ripple's cells
+// sway inside an outline that never moves, so they are found once and kept
+// while the outline and the area stay the same.
+//
+// Safe on the rasterizer: it snaps each vertex by far less than kInside, and
+// the same way wherever the vertex is shared, so its outline stays within
+// that distance of ours and winds as often round every centre kInside away
+// from ours: some drawn triangle holds it, and a centre on a seam is drawn
+// by one of the two triangles that share it.
+static constexpr int kWordsPerRow = (kPictureSize + 63) / 64;
+// Covered pixels, a bit each, rows of the picture's width.
+static uint64_t covered[kPictureSize][kWordsPerRow];
 static PixelRect coverArea;
 
 static PixelRect Clip(const PixelRect &r) {
@@ -239,66 +255,243 @@ static PixelRect Clip(const PixelRect &r) {
   return c;
 }
 
-// The covering triangles of the area, each 1-2-3 and 1-3-4 of a quad.
+// The covering triangles of the area, each 1-2-3 and 1-3-4 of a quad, all
+// turned the same way round.
 struct CoverTriangle {
-  double p[6];
-  uint8_t inner[3];  // edge e (point e to e + 1) is shared with a covering neighbour
+  float p[6];
 };
 static constexpr int kMaxCoverTriangles = 4096;
+static constexpr int kMaxCoverEdges = kMaxCoverTriangles * 3;
 static CoverTriangle triangles[kMaxCoverTriangles];
 static int triangleCount;
-static bool rasterized;  // triangles[] is in covered[]
+static bool rasterized;  // covered[] holds what triangles[] cover
 
-// An edge of a triangle, its end points in a fixed order, to find its twin.
-struct CoverEdge {
-  double ax, ay, bx, by;
-  int triangle, edge;
-  double side;  // which side of the edge the triangle lies on
+// An edge of the outline from a to b, points in a fixed order (a before b
+// by x, then y); `turns` is how many more triangles run along it from a to b
+// than from b to a.
+struct OutlineEdge {
+  float ax, ay, bx, by;
+  int turns;
 };
-static CoverEdge edges[kMaxCoverTriangles * 3];
+static OutlineEdge outline[kMaxCoverEdges];
+static int outlineCount;
+// The outline and area covered[] was last worked out for.
+static OutlineEdge keptOutline[kMaxCoverEdges];
+static int keptOutlineCount = -1;
+static PixelRect keptArea;
 
-// How far inside an outer edge a pixel centre must lie to count as drawn
-// for certain: well beyond the rasterizer's snapping of vertices (1/256
-// pixel on llvmpipe, finer on other drivers) and float rounding. An edge two
-// covering triangles share, with the same end points and one on either side,
-// needs none: every pixel along it is drawn by one of them.
+// Edges by their end points, to find each seam's other half: open
+// addressing, entries of an earlier search told apart by their search.
+struct EdgeSlot {
+  float ax, ay, bx, by;
+  int turns;
+  uint32_t search;   // the search this slot belongs to
+  uint32_t emitted;  // the search that put it in the outline
+};
+static constexpr int kEdgeSlots = 2 * kMaxCoverEdges;
+static EdgeSlot edgeSlots[kEdgeSlots];
+static uint32_t edgeSearch;
+
+static uint32_t FloatBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+static bool Before(float ax, float ay, float bx, float by) {
+  return ax < bx || (ax == bx && ay < by);
+}
+
+static EdgeSlot *FindEdge(float ax, float ay, float bx, float by, uint32_t mask) {
+  uint32_t hash = FloatBits(ax) * 2654435761u ^ FloatBits(ay) * 40503u ^
+                  FloatBits(bx) * 2246822519u ^ FloatBits(by) * 3266489917u;
+  hash ^= hash >> 15;
+  for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+    EdgeSlot &e = edgeSlots[i];
+    if (e.search != edgeSearch) {
+      e = EdgeSlot{ax, ay, bx, by, 0, edgeSearch, 0};
+      return &e;
+    }
+    if (e.ax == ax && e.ay == ay && e.bx == bx && e.by == by) return &e;
+  }
+}
+
+// The outline of triangles[], in the order its edges first appear there.
+static void FindOutline() {
+  uint32_t size = 256;
+  while (size < uint32_t(2 * 3 * triangleCount)) size *= 2;
+  const uint32_t mask = size - 1;
+  if (++edgeSearch == 0) {
+    for (EdgeSlot &e : edgeSlots) e = EdgeSlot{};
+    edgeSearch = 1;
+  }
+  static EdgeSlot *slots[kMaxCoverEdges];
+  int n = 0;
+  for (int t = 0; t < triangleCount; t++) {
+    const float *p = triangles[t].p;
+    for (int e = 0; e < 3; e++) {
+      float ax = p[e * 2], ay = p[e * 2 + 1];
+      float bx = p[(e + 1) % 3 * 2], by = p[(e + 1) % 3 * 2 + 1];
+      int turn = 1;
+      if (!Before(ax, ay, bx, by)) std::swap(ax, bx), std::swap(ay, by), turn = -1;
+      EdgeSlot *slot = FindEdge(ax, ay, bx, by, mask);
+      slot->turns += turn;
+      slots[n++] = slot;
+    }
+  }
+  outlineCount = 0;
+  for (int i = 0; i < n; i++) {
+    EdgeSlot *slot = slots[i];
+    if (slot->turns == 0 || slot->emitted == edgeSearch) continue;
+    slot->emitted = edgeSearch;
+    outline[outlineCount++] = OutlineEdge{slot->ax, slot->ay, slot->bx, slot->by, slot->turns};
+  }
+}
+
+static void SetBits(uint64_t *row, int x0, int x1) {
+  for (int x = x0; x < x1;) {
+    int w = x >> 6, b = x & 63, n = std::min(64 - b, x1 - x);
+    row[w] |= (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << b;
+    x += n;
+  }
+}
+
+static void ClearBits(uint64_t *row, int x0, int x1) {
+  for (int x = x0; x < x1;) {
+    int w = x >> 6, b = x & 63, n = std::min(64 - b, x1 - x);
+    row[w] &= ~((n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << b);
+    x += n;
+  }
+}
+
+// How many set bits run right from x, at most `limit`.
+static int OnesFrom(const uint64_t *row, int x, int limit) {
+  int n = 0;
+  while (n < limit) {
+    int at = x + n, b = at & 63;
+    uint64_t gaps = ~(row[at >> 6] >> b);
+    int run = gaps == 0 ? 64 : __builtin_ctzll(gaps);
+    n += run;
+    if (run < 64 - b) break;
+  }
+  return n < limit ? n : limit;
+}
+
+// How many set bits run left from x1 - 1, at most `limit`.
+static int OnesBefore(const uint64_t *row, int x1, int limit) {
+  int n = 0;
+  while (n < limit) {
+    int at = x1 - 1 - n, b = at & 63;
+    uint64_t gaps = ~(row[at >> 6] << (63 - b));
+    int run = gaps == 0 ? 64 : __builtin_clzll(gaps);
+    n += run;
+    if (run < b + 1) break;
+  }
+  return n < limit ? n : limit;
+}
+
+// How far inside the outline a pixel centre must lie to count as drawn for
+// certain: well beyond the rasterizer's snapping of vertices (1/256 pixel
+// on llvmpipe, finer on other drivers) and float rounding.
 static constexpr double kInside = 1.0 / 16.0;
 
-static void RasterizeTriangle(const CoverTriangle &t) {
-  const double *p = t.p;
-  double area = (p[2] - p[0]) * (p[5] - p[1]) - (p[4] - p[0]) * (p[3] - p[1]);
-  double sign = area > 0 ? 1.0 : -1.0;
-  double minY = std::fmin(p[1], std::fmin(p[3], p[5]));
-  double maxY = std::fmax(p[1], std::fmax(p[3], p[5]));
-  int y0 = int(std::floor(minY)), y1 = int(std::ceil(maxY));
-  if (y0 < coverArea.y0) y0 = coverArea.y0;
-  if (y1 > coverArea.y1) y1 = coverArea.y1;
-  for (int y = y0; y < y1; y++) {
-    double cy = y + 0.5;
-    double lo = coverArea.x0 + 0.5, hi = coverArea.x1 - 0.5;
-    for (int e = 0; e < 3 && lo <= hi; e++) {
-      double ax = p[e * 2], ay = p[e * 2 + 1];
-      double bx = p[(e + 1) % 3 * 2], by = p[(e + 1) % 3 * 2 + 1];
-      // Inside: sign * cross(b - a, c - a) >= margin * |b - a|, linear in
-      // the centre's x: k * cx + c0 >= 0.
-      double ex = bx - ax, ey = by - ay;
-      double margin = t.inner[e] ? 0.0 : kInside;
-      double k = -sign * ey;
-      double c0 = sign * (ex * (cy - ay) + ey * ax) - margin * std::sqrt(ex * ex + ey * ey);
-      if (k == 0.0) {
-        if (c0 < 0.0) hi = lo - 1.0;
-      } else if (k > 0.0) {
-        lo = std::fmax(lo, -c0 / k);
-      } else {
-        hi = std::fmin(hi, -c0 / k);
+// One row's crossings of the outline (where the winding changes) and the
+// stretches too close to it.
+struct Crossing {
+  double x;
+  int turns;
+};
+static Crossing crossings[kMaxCoverEdges];
+struct Stretch {
+  double x0, x1;
+};
+static Stretch closeBy[kMaxCoverEdges];
+static int activeEdges[kMaxCoverEdges];
+static int edgesByRow[kMaxCoverEdges];
+static int rowFirstEdge[kPictureSize + 1];
+
+// The rows whose centres lie within kInside of the edge's height.
+static void EdgeRows(const OutlineEdge &e, int *first, int *last) {
+  double y0 = std::fmin(e.ay, e.by) - kInside, y1 = std::fmax(e.ay, e.by) + kInside;
+  *first = std::max(coverArea.y0, int(std::ceil(y0 - 0.5)));
+  *last = std::min(coverArea.y1 - 1, int(std::floor(y1 - 0.5)));
+}
+
+static void RasterizeOutline() {
+  for (int y = coverArea.y0; y < coverArea.y1; y++)
+    ClearBits(covered[y], coverArea.x0, coverArea.x1);
+  const int rows = coverArea.y1 - coverArea.y0;
+  if (rows <= 0) return;
+  // The edges by the first row they reach (a counting sort), then rows from
+  // the top with the edges that reach each.
+  for (int r = 0; r <= rows; r++) rowFirstEdge[r] = 0;
+  for (int i = 0; i < outlineCount; i++) {
+    int first, last;
+    EdgeRows(outline[i], &first, &last);
+    if (first <= last) rowFirstEdge[first - coverArea.y0 + 1]++;
+  }
+  for (int r = 0; r < rows; r++) rowFirstEdge[r + 1] += rowFirstEdge[r];
+  int filled[kPictureSize] = {};
+  for (int i = 0; i < outlineCount; i++) {
+    int first, last;
+    EdgeRows(outline[i], &first, &last);
+    if (first > last) continue;
+    int r = first - coverArea.y0;
+    edgesByRow[rowFirstEdge[r] + filled[r]++] = i;
+  }
+  int active = 0;
+  for (int y = coverArea.y0; y < coverArea.y1; y++) {
+    const int r = y - coverArea.y0;
+    for (int k = rowFirstEdge[r]; k < rowFirstEdge[r + 1]; k++)
+      activeEdges[active++] = edgesByRow[k];
+    const double cy = y + 0.5;
+    int crossingCount = 0, closeCount = 0, kept = 0;
+    for (int k = 0; k < active; k++) {
+      const OutlineEdge &e = outline[activeEdges[k]];
+      int first, last;
+      EdgeRows(e, &first, &last);
+      if (last < y) continue;
+      activeEdges[kept++] = activeEdges[k];
+      const double ax = e.ax, ay = e.ay, bx = e.bx, by = e.by;
+      const double minX = std::fmin(ax, bx), maxX = std::fmax(ax, bx);
+      const double dy = by - ay;
+      if (dy == 0.0) {
+        closeBy[closeCount++] = Stretch{minX - kInside, maxX + kInside};
+        continue;
+      }
+      const double atRow = ax + (cy - ay) * (bx - ax) / dy;
+      // Within kInside of the edge's line, and of its width.
+      const double reach = kInside * std::sqrt((bx - ax) * (bx - ax) + dy * dy) / std::fabs(dy);
+      closeBy[closeCount++] = Stretch{std::fmax(atRow - reach, minX - kInside),
+                                      std::fmin(atRow + reach, maxX + kInside)};
+      // Each edge counts on the rows whose centres lie in [top, bottom).
+      if (cy >= std::fmin(ay, by) && cy < std::fmax(ay, by)) {
+        crossings[crossingCount++] = Crossing{atRow, dy > 0 ? e.turns : -e.turns};
       }
     }
-    if (lo > hi) continue;
-    int x0 = int(std::ceil(lo - 0.5)), x1 = int(std::floor(hi - 0.5)) + 1;
-    if (x0 < coverArea.x0) x0 = coverArea.x0;
-    if (x1 > coverArea.x1) x1 = coverArea.x1;
-    if (x0 < x1) {
-      std::fill(&covered[y * kPictureSize + x0], &covered[y * kPictureSize + x1], uint8_t(1));
+    active = kept;
+    // Left to right; the winding is the sum of the crossings passed.
+    for (int i = 1; i < crossingCount; i++) {
+      Crossing c = crossings[i];
+      int j = i;
+      for (; j > 0 && crossings[j - 1].x > c.x; j--) crossings[j] = crossings[j - 1];
+      crossings[j] = c;
+    }
+    uint64_t *row = covered[y];
+    int winding = 0;
+    for (int i = 0; i + 1 < crossingCount; i++) {
+      winding += crossings[i].turns;
+      if (winding == 0) continue;
+      // Centres strictly between the two crossings.
+      int x0 = int(std::floor(crossings[i].x - 0.5)) + 1;
+      int x1 = int(std::ceil(crossings[i + 1].x - 0.5));
+      x0 = std::max(x0, coverArea.x0), x1 = std::min(x1, coverArea.x1);
+      if (x0 < x1) SetBits(row, x0, x1);
+    }
+    for (int i = 0; i < closeCount; i++) {
+      int x0 = int(std::ceil(closeBy[i].x0 - 0.5)), x1 = int(std::floor(closeBy[i].x1 - 0.5)) + 1;
+      x0 = std::max(x0, coverArea.x0), x1 = std::min(x1, coverArea.x1);
+      if (x0 < x1) ClearBits(row, x0, x1);
     }
   }
 }
@@ -306,64 +499,40 @@ static void RasterizeTriangle(const CoverTriangle &t) {
 static void Rasterize() {
   if (rasterized) return;
   rasterized = true;
-  int n = 0;
-  for (int t = 0; t < triangleCount; t++) {
-    const double *p = triangles[t].p;
-    for (int e = 0; e < 3; e++) {
-      triangles[t].inner[e] = 0;
-      double ax = p[e * 2], ay = p[e * 2 + 1];
-      double bx = p[(e + 1) % 3 * 2], by = p[(e + 1) % 3 * 2 + 1];
-      double cx = p[(e + 2) % 3 * 2], cy = p[(e + 2) % 3 * 2 + 1];
-      if (ax > bx || (ax == bx && ay > by)) std::swap(ax, bx), std::swap(ay, by);
-      double side = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-      edges[n++] = CoverEdge{ax, ay, bx, by, t, e, side};
-    }
+  FindOutline();
+  const PixelRect &a = coverArea, &k = keptArea;
+  if (outlineCount == keptOutlineCount && a.x0 == k.x0 && a.y0 == k.y0 && a.x1 == k.x1 &&
+      a.y1 == k.y1 &&
+      std::memcmp(outline, keptOutline, sizeof(OutlineEdge) * size_t(outlineCount)) == 0) {
+    return;
   }
-  auto key = [](const CoverEdge &a, const CoverEdge &b) {
-    if (a.ax != b.ax) return a.ax < b.ax;
-    if (a.ay != b.ay) return a.ay < b.ay;
-    if (a.bx != b.bx) return a.bx < b.bx;
-    return a.by < b.by;
-  };
-  std::sort(edges, edges + n, key);
-  for (int i = 0; i < n;) {
-    int j = i + 1;
-    while (j < n && !key(edges[i], edges[j])) j++;
-    // Exactly two triangles on opposite sides: a seam inside the cover.
-    if (j - i == 2 && edges[i].side * edges[i + 1].side < 0.0) {
-      triangles[edges[i].triangle].inner[edges[i].edge] = 1;
-      triangles[edges[i + 1].triangle].inner[edges[i + 1].edge] = 1;
-    }
-    i = j;
-  }
-  for (int t = 0; t < triangleCount; t++) RasterizeTriangle(triangles[t]);
+  RasterizeOutline();
+  std::memcpy(keptOutline, outline, sizeof(OutlineEdge) * size_t(outlineCount));
+  keptOutlineCount = outlineCount;
+  keptArea = coverArea;
 }
 
-static void AddTriangle(double ax, double ay, double bx, double by, double cx, double cy) {
-  double area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+static void AddTriangle(float ax, float ay, float bx, float by, float cx, float cy) {
+  double area = (double(bx) - ax) * (double(cy) - ay) - (double(cx) - ax) * (double(by) - ay);
   // A sliver draws next to nothing for certain; leaving it out only leaves
   // more to draw.
   if (std::fabs(area) < 1.0 || triangleCount >= kMaxCoverTriangles) return;
-  CoverTriangle &t = triangles[triangleCount++];
-  const double p[6] = {ax, ay, bx, by, cx, cy};
-  std::memcpy(t.p, p, sizeof p);
+  // All one way round, so a seam's two halves run opposite ways.
+  if (area < 0) std::swap(bx, cx), std::swap(by, cy);
+  triangles[triangleCount++] = CoverTriangle{{ax, ay, bx, by, cx, cy}};
 }
 
 void HiddenCoverBegin(const PixelRect &area) {
   coverArea = Clip(area);
   triangleCount = 0;
   rasterized = false;
-  for (int y = coverArea.y0; y < coverArea.y1; y++) {
-    std::fill(&covered[y * kPictureSize + coverArea.x0], &covered[y * kPictureSize + coverArea.x1],
-              uint8_t(0));
-  }
 }
 
 void HiddenCoverQuad(const float *dst) {
-  double p[8];
+  float p[8];
   for (int i = 0; i < 8; i++) {
     if (!std::isfinite(dst[i])) return;
-    p[i] = dst[i];
+    p[i] = dst[i] + 0.0f;  // -0 as 0, so a shared point is the same bits
   }
   rasterized = false;
   AddTriangle(p[0], p[1], p[2], p[3], p[4], p[5]);
@@ -382,27 +551,17 @@ PixelRect HiddenCoverRemainder(const PixelRect &rect) {
   }
   // Covered columns from the left and the right, rows from the top and the
   // bottom.
-  int left = r.x1 - r.x0, right = r.x1 - r.x0;
+  const int width = r.x1 - r.x0, height = r.y1 - r.y0;
+  int left = width, right = width;
   for (int y = r.y0; y < r.y1 && (left > 0 || right > 0); y++) {
-    const uint8_t *row = &covered[y * kPictureSize];
-    int n = 0;
-    while (n < left && row[r.x0 + n]) n++;
-    left = n;
-    n = 0;
-    while (n < right && row[r.x1 - 1 - n]) n++;
-    right = n;
+    if (left > 0) left = OnesFrom(covered[y], r.x0, left);
+    if (right > 0) right = OnesBefore(covered[y], r.x1, right);
   }
-  if (left == r.x1 - r.x0) return PixelRect{r.x0, r.y0, r.x0, r.y0};
-  auto rowCovered = [&](int y) {
-    for (int x = r.x0; x < r.x1; x++) {
-      if (!covered[y * kPictureSize + x]) return false;
-    }
-    return true;
-  };
+  if (left == width) return PixelRect{r.x0, r.y0, r.x0, r.y0};
+  auto rowCovered = [&](int y) { return OnesFrom(covered[y], r.x0, width) == width; };
   int top = 0, bottom = 0;
   while (r.y0 + top < r.y1 && rowCovered(r.y0 + top)) top++;
   while (r.y1 - 1 - bottom > r.y0 + top && rowCovered(r.y1 - 1 - bottom)) bottom++;
-  int width = r.x1 - r.x0, height = r.y1 - r.y0;
   int best = left * height, side = 0;
   if (right * height > best) best = right * height, side = 1;
   if (top * width > best) best = top * width, side = 2;

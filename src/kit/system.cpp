@@ -4,7 +4,9 @@
 // and the clock come from the backend.
 #include "kit/system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "kit/internal/backend.h"
@@ -95,18 +98,76 @@ std::string DocumentsFromUserDirs(const char *home) {
   return UserDirsDocuments(userDirsText, size, home);
 }
 
-// Makes a rename in the folder of `path` survive a power cut.
-void SyncFolderOf(const std::string &path) {
-  std::string folder = path;
-  const size_t slash = folder.rfind('/');
-  if (slash == std::string::npos)
-    folder = ".";
-  else
-    folder.resize(slash == 0 ? 1 : slash);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+// The save's temporary files: the file's name, ".tmp" and six characters
+// of this set, as mkstemp makes them (so the leftovers of older saves match).
+const char kTempCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kTempSuffix = 10;  // ".tmp" and six characters
+
+bool IsTempNameOf(const char *entry, const std::string &name) {
+  if (std::strlen(entry) != name.size() + kTempSuffix ||
+      std::strncmp(entry, name.c_str(), name.size()) != 0)
+    return false;
+  const char *suffix = entry + name.size();
+  if (std::strncmp(suffix, ".tmp", 4) != 0) return false;
+  for (const char *c = suffix + 4; *c; ++c)
+    if (!std::strchr(kTempCharacters, *c)) return false;
+  return true;
+}
+
+// Removes what interrupted saves of `name` left in the folder: files at its
+// temporary names that are this user's, plain, of one name, and that no
+// save holds at the moment (a running save keeps a lock on its file).
+void RemoveLeftovers(int folder, const std::string &name) {
+  const int listing = dup(folder);
+  if (listing < 0) return;
+  DIR *entries = fdopendir(listing);
+  if (!entries) {
+    close(listing);
+    return;
+  }
+  while (const dirent *entry = readdir(entries)) {
+    if (!IsTempNameOf(entry->d_name, name)) continue;
+    struct stat info;
+    if (fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid() || info.st_nlink != 1)
+      continue;
+    const int fd =
+        openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened;
+    if (fstat(fd, &opened) == 0 && opened.st_ino == info.st_ino && opened.st_dev == info.st_dev &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlinkat(folder, entry->d_name, 0);
+    close(fd);
+  }
+  closedir(entries);
+}
+
+// Creates a new file at a fresh temporary name of `name` in the folder and
+// locks it. Only O_EXCL creates it: never a link, a FIFO or a file someone
+// else left there.
+int MakeTempFile(int folder, const std::string &name, std::string *temp) {
+  if (name.size() + kTempSuffix > NAME_MAX) return -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getentropy(random, sizeof random) != 0) {
+      // No system randomness: the clock and the process differ enough.
+      const uint64_t mix = (static_cast<uint64_t>(time(nullptr)) * 2654435761u) ^
+                           (static_cast<uint64_t>(getpid()) << 20) ^ static_cast<uint64_t>(attempt);
+      for (size_t i = 0; i < sizeof random; ++i)
+        random[i] = static_cast<unsigned char>(mix >> 8 * i);
+    }
+    *temp = name + ".tmp";
+    for (unsigned char r : random) *temp += kTempCharacters[r % (sizeof kTempCharacters - 1)];
+    const int fd =
+        openat(folder, temp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      flock(fd, LOCK_EX);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 bool WriteAll(int fd, const void *bytes, size_t size) {
@@ -129,16 +190,27 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// The save through a new file beside `target`. *made tells whether the new
-// file could be created at all.
+// The save through a new file beside `target`, named within its folder so
+// that a path at the system's limit still takes it. *made tells whether the
+// new file could be created at all.
 bool SaveThroughNewFile(const std::string &target, const struct stat *old, const void *bytes,
                         size_t size, bool *made) {
-  // A fresh name that only O_EXCL could create: never a link, a FIFO or a
-  // file someone else left there.
-  std::string temp = target + ".tmpXXXXXX";
-  int fd = mkostemp(&temp[0], O_CLOEXEC);
+  *made = false;
+  const size_t slash = target.rfind('/');
+  const std::string folderPath = slash == std::string::npos ? "."
+                                 : slash == 0               ? "/"
+                                                            : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  RemoveLeftovers(folder, name);
+  std::string temp;
+  const int fd = MakeTempFile(folder, name, &temp);
   *made = fd >= 0;
-  if (fd < 0) return false;
+  if (fd < 0) {
+    close(folder);
+    return false;
+  }
   bool saved = WriteAll(fd, bytes, size);
   if (old) {
     // The new file takes the old one's owner (where we may give it) and mode.
@@ -149,14 +221,15 @@ bool SaveThroughNewFile(const std::string &target, const struct stat *old, const
     saved = saved && fchmod(fd, NewFileMode()) == 0;
   }
   saved = saved && fsync(fd) == 0;
+  saved = saved && renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+  if (!saved) unlinkat(folder, temp.c_str(), 0);
+  // Closed after the rename: the lock covers the file while it has its
+  // temporary name.
   saved = close(fd) == 0 && saved;
-  saved = saved && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!saved) {
-    unlink(temp.c_str());
-    return false;
-  }
-  SyncFolderOf(target);
-  return true;
+  // The rename survives a power cut.
+  if (saved) fsync(folder);
+  close(folder);
+  return saved;
 }
 
 // The save over the file itself, as a plain "wb" would do it, for a file we
@@ -279,6 +352,9 @@ bool SaveFileAtomically(const char *path, const void *bytes, size_t size) {
   const bool exists = lstat(target.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) return false;
   if (exists && (!S_ISREG(info.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
+  // A file of several names (hard links) keeps them all: written in place,
+  // as an editor that keeps links does.
+  if (exists && info.st_nlink > 1) return SaveInPlace(target, bytes, size);
 
   bool made = false;
   if (SaveThroughNewFile(target, exists ? &info : nullptr, bytes, size, &made)) return true;

@@ -34,11 +34,13 @@ FileRead ReadFileStart(const char *path, void *into, size_t capacity, size_t *si
 // Writes `size` bytes as the whole new content of the file at `path`. A link
 // is followed and its target saved. A file that exists and is not a regular
 // file, or that this user may not write, is left as it is (false). The bytes
-// go to a new temporary file beside it, flushed and synced, that then
-// replaces it with the old file's mode, so a save cut short leaves the old
-// file or the new one. When no file can be made in its folder but the file
-// itself is writable, it is written in place. False when the save failed;
-// no temporary file is left behind.
+// go to a new temporary file beside it ("<name>.tmp" and six characters),
+// flushed and synced, that then replaces it with the old file's mode, so a
+// save cut short leaves the old file or the new one; what an earlier save
+// cut short left at such a name (a plain file of this user's that no save
+// holds) is removed first. A file of several names (hard links), and a
+// writable file in a folder where no file can be made, are written in place.
+// False when the save failed; no temporary file is left behind.
 bool SaveFileAtomically(const char *path, const void *bytes, size_t size);
 
 // Makes the folder (and its parents) if missing; true when a folder is there

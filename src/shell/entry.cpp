@@ -2,12 +2,12 @@
 // menu for the rest of the program's life, and teardown in reverse order.
 #include "shell/entry.h"
 
+#include "base/sound_bank.h"
 #include "game/recording.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/system.h"
 #include "shell/menu.h"
-#include "shell/sound_bank.h"
 
 GameWindow *gameWindow = nullptr;
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "base/run_state.h"
 #include "game/atlas.h"
 #include "kit/graphics.h"
 #include "shell/profile.h"
@@ -15,10 +16,6 @@ static int GlyphOf(char c) {
   if (c == '.') return kMenuDot;
   return -1;
 }
-
-// Runs 0..70 and carries over from one showing of the panel to the next, so
-// the blinking row may come up hidden.
-static int32_t blinkCounter = 0;
 
 // Characters without a glyph (a minus sign) are skipped and take no room.
 static void DrawText(KGraphic *picture, const char *text, float x, short y) {
@@ -33,11 +30,11 @@ static void DrawText(KGraphic *picture, const char *text, float x, short y) {
 }
 
 void HighScorePanelFrame(KGraphic *picture) {
-  blinkCounter++;
-  if (blinkCounter > 70) blinkCounter = 0;
+  RunState.highScoreBlink++;
+  if (RunState.highScoreBlink > 70) RunState.highScoreBlink = 0;
 
   for (int r = 0; r < kHighScoreRows; r++) {
-    if (r == lastInsertedRow && blinkCounter >= 35) continue;
+    if (r == RunState.lastInsertedRow && RunState.highScoreBlink >= 35) continue;
     short y = static_cast<short>(150 + 15 * r);
     char text[16];
     std::snprintf(text, sizeof text, "%d", r + 1);

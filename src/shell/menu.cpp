@@ -2,6 +2,9 @@
 // the panels, the fade into a game and the menu music.
 #include "shell/menu.h"
 
+#include "base/run_state.h"
+#include "base/sound_bank.h"
+#include "base/sound_list.h"
 #include "game/atlas.h"
 #include "game/game.h"
 #include "game/random.h"
@@ -14,7 +17,6 @@
 #include "shell/options_panel.h"
 #include "shell/profile.h"
 #include "shell/replay_folder.h"
-#include "shell/sound_bank.h"
 
 KGraphic *menuPicture = nullptr;
 
@@ -37,7 +39,7 @@ static void DestroyMenuPicture() {
 // The title slides in again with its sound; the chime is kept quiet.
 static void StartTitle() {
   gameWindow->SetEventCallback(MenuEventCallback);
-  soundBank.titleChime->SetVolume(50);
+  soundBank.titleChime->SetVolume(kSoundFiles[kSoundChime].volume);
   soundBank.titleSlide->Play();
 }
 
@@ -99,8 +101,8 @@ void MenuLoop() {
 
     MenuDrawItems();
 
-    if (MenuSelection == 1) OptionsPanelFrame(menuPicture);
-    if (MenuSelection == 2) HighScorePanelFrame(menuPicture);
+    if (RunState.menuSelection == 1) OptionsPanelFrame(menuPicture);
+    if (RunState.menuSelection == 2) HighScorePanelFrame(menuPicture);
 
     const SpriteRect &footer = Sprite(kMenuFooter);
     menuPicture->DrawRegionTransformed(footer.x1, footer.y1, footer.x2, footer.y2, 109, 468, 0, 1,
@@ -128,7 +130,7 @@ void MenuLoop() {
         // next landing.
         if (soundBank.music) delete soundBank.music;
         soundBank.music = new SoundClip();
-        soundBank.music->LoadStream(SystemTools::MakeFilePath("data\\audio\\menu.ogg"));
+        soundBank.music->LoadStream(SystemTools::MakeFilePath(SoundPath(kSoundMenuMusic)));
 
         ConfirmLatch = false;
         fadeStep = 0.0f;
@@ -138,8 +140,8 @@ void MenuLoop() {
     gameWindow->FlipFrame(false, true);
 
     if (ConfirmLatch && fadeStep == 0.0f) {
-      if (MenuSelection == 0) fadeStep = 0.025f;
-      if (MenuSelection == 3) gameWindow->Terminate();
+      if (RunState.menuSelection == 0) fadeStep = 0.025f;
+      if (RunState.menuSelection == 3) gameWindow->Terminate();
     }
 
     if (gameWindow->QuitRequested()) break;
@@ -156,17 +158,17 @@ bool MenuEventCallback(const KitEvent &event) {
   if (event.type == kKitEventKeyDown) {
     switch (event.key) {
       case kKeyUp:
-        MenuSelection--;
+        RunState.menuSelection--;
         soundBank.menuMove->Play();
         break;
       case kKeyDown:
-        MenuSelection++;
+        RunState.menuSelection++;
         soundBank.menuMove->Play();
         break;
       case kKeyEnter:
         // Only Play and Quit have something to confirm; Enter on Options or
         // High scores is ignored so that the keys keep working there.
-        if (MenuSelection == 0 || MenuSelection == 3) {
+        if (RunState.menuSelection == 0 || RunState.menuSelection == 3) {
           ConfirmLatch = true;
           soundBank.menuConfirm->Play();
         }
@@ -177,8 +179,8 @@ bool MenuEventCallback(const KitEvent &event) {
   }
 
   // Every message, of whatever kind, settles the selection and its highlight.
-  if (MenuSelection < 0) MenuSelection = 3;
-  if (MenuSelection > 3) MenuSelection = 0;
+  if (RunState.menuSelection < 0) RunState.menuSelection = 3;
+  if (RunState.menuSelection > 3) RunState.menuSelection = 0;
   MenuHighlightSelection();
   return true;
 }

@@ -14,11 +14,10 @@ struct MenuItem {
   int32_t highlighted;  // drawn from 117 pixels lower when set
 };
 
-extern int32_t MenuSelection;  // 0 Play, 1 Options, 2 High scores, 3 Quit
 extern MenuItem MenuItemTable[4];
 extern KGraphic *menuPicture;
 
-// Lights the item of MenuSelection (0..3) and no other. The event callback
+// Lights the item of RunState.menuSelection (0..3) and no other. The event callback
 // does it for every message; whoever else moves the selection does it too,
 // so the menu never shows one item lit while its keys act on another.
 void MenuHighlightSelection();

@@ -1,8 +1,7 @@
 // The title menu's four items and the selection over them. Kept apart from
 // the menu loop because the panels and the high-score table change them too.
+#include "base/run_state.h"
 #include "shell/menu.h"
-
-int32_t MenuSelection = 0;
 
 MenuItem MenuItemTable[4] = {
     {Sprite(kMenuPlay), 158, 310, 1},
@@ -13,7 +12,7 @@ MenuItem MenuItemTable[4] = {
 
 void MenuHighlightSelection() {
   for (MenuItem &item : MenuItemTable) item.highlighted = 0;
-  MenuItemTable[MenuSelection].highlighted = 1;
+  MenuItemTable[RunState.menuSelection].highlighted = 1;
 }
 
 // A highlighted item is drawn from its lit label, 117 rows further down.

@@ -2,13 +2,14 @@
 // the score reset, all worked with the mouse; Escape goes back to Play.
 #include "shell/options_panel.h"
 
+#include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "game/atlas.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "shell/menu.h"
 #include "shell/profile.h"
-#include "shell/sound_bank.h"
 
 // The labels are stored on end in the picture and turned to lie across the
 // panel.
@@ -72,7 +73,7 @@ void OptionsPanelFrame(KGraphic *picture) {
 
   // The menu highlights Play again at the next message it handles.
   if (Input::IsKeyDown(kKeyEscape)) {
-    MenuSelection = 0;
+    RunState.menuSelection = 0;
     for (MenuItem &item : MenuItemTable) item.highlighted = 0;
   }
 }

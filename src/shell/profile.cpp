@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "base/run_state.h"
 #include "game/game_state.h"
 #include "kit/sound.h"
 #include "kit/system.h"
@@ -19,8 +20,6 @@ const Profile kBuiltInProfile = {
 Profile profile = kBuiltInProfile;
 int32_t SoundLevel = 10;
 int32_t MusicLevel = 10;
-// Not stored in the file, so nothing blinks after a restart.
-int32_t lastInsertedRow = -1;
 
 static char profilePath[SystemTools::kPathBytes];
 // The last load found a profile it could not read: the player's scores may
@@ -115,7 +114,7 @@ bool HighScoreInsert() {
   int32_t score = GameState.score;
   int32_t wave = GameState.wave;
   if (score < profile.scores[kHighScoreRows]) return false;
-  lastInsertedRow = -1;
+  RunState.lastInsertedRow = -1;
 
   int row = 0;
   while (row < kHighScoreRows && profile.scores[row] >= score) row++;
@@ -128,10 +127,10 @@ bool HighScoreInsert() {
   }
   profile.scores[row] = score;
   profile.waves[row] = wave;
-  lastInsertedRow = row;
+  RunState.lastInsertedRow = row;
 
   // The menu comes back with the high-score panel open and its item lit.
-  MenuSelection = 2;
+  RunState.menuSelection = 2;
   MenuHighlightSelection();
   return true;
 }

@@ -20,7 +20,6 @@ extern Profile profile;
 extern const Profile kBuiltInProfile;  // what a run without a file uses
 extern int32_t SoundLevel;             // live levels, 0..10, set by the options panel
 extern int32_t MusicLevel;
-extern int32_t lastInsertedRow;  // row the latest insertion filled, -1 at start
 
 void ProfileLoad();
 void ProfileSave();

@@ -49,6 +49,8 @@ static bool RowInTable(int32_t score, int32_t wave) {
 bool ReplaysKeep(const GameReplay &replay) {
   const size_t size = ReplayEncode(replay, fileBytes, sizeof fileBytes);
   if (size == 0) return false;
+  // No folder is made for files whose names would not fit the system.
+  if (!ReplayLastPath()[0]) return false;
   const char *folder = ReplayFolderPath();
   if (!folder[0] || !SystemTools::MakeFolder(folder)) return false;
   bool kept = SystemTools::SaveFileAtomically(ReplayLastPath(), fileBytes, size);

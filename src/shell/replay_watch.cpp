@@ -9,7 +9,7 @@
 #include "kit/input.h"
 #include "kit/playback.h"
 #include "kit/sound.h"
-#include "shell/sound_bank.h"
+#include "base/sound_bank.h"
 
 namespace {
 

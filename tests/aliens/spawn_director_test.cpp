@@ -9,10 +9,10 @@
 #include "aliens/behaviours.h"
 #include "aliens/spawn_director.h"
 #include "aliens_fixture.h"
+#include "base/sound_bank.h"
 #include "game/game_state.h"
 #include "game/random.h"
 #include "kit/sound.h"
-#include "shell/sound_bank.h"
 
 // The game loop's timer step, which follows the director in a frame.
 static void LowerWaveTimer() {

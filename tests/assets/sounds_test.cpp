@@ -1,5 +1,5 @@
 // The sounds of data/audio, read back through the kit's own loaders.
-#include "../../tools/assetgen/sound_list.h"
+#include "base/sound_list.h"
 #include "kit/internal/decode_ogg.h"
 #include "kit/internal/decode_wav.h"
 #include "support/test_support.h"

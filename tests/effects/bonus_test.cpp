@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/run_state.h"
 #include "effects/popups.h"
 #include "effects_fixture.h"
 #include "game/bonus.h"
@@ -121,7 +122,7 @@ struct PickupStep {
   int fireDelay;
   float shotPower;
   int lives;
-  int lifeBonus;  // lifeBonusValue after
+  int lifeBonus;  // RunState.lifeBonusValue after
 };
 
 struct PickupCase {
@@ -177,7 +178,7 @@ TEST_F(EffectsTest, PickupsRaiseUpToTheirLimits) {
       EXPECT_EQ(GameState.fireDelay, step.fireDelay);
       EXPECT_FLOAT_EQ(GameState.shotPower, step.shotPower);
       EXPECT_EQ(GameState.lives, step.lives);
-      EXPECT_EQ(lifeBonusValue, step.lifeBonus);
+      EXPECT_EQ(RunState.lifeBonusValue, step.lifeBonus);
       EXPECT_EQ(GameState.score, 0);  // points shown are never scored
     }
   }
@@ -208,7 +209,7 @@ TEST_F(EffectsTest, ShellsTakenInOneFrameGoInSlotOrder) {
   EXPECT_EQ(ScorePopupPool[0].value, -3);
   EXPECT_EQ(ScorePopupPool[1].value, 50);
   EXPECT_EQ(ScorePopupPool[1].x, 104.0f);
-  EXPECT_EQ(lifeBonusValue, 100);
+  EXPECT_EQ(RunState.lifeBonusValue, 100);
 }
 
 TEST_F(EffectsTest, SmartBombShellDestroysArrivedAliens) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/run_state.h"
 #include "game/game_state.h"
 #include "kit/graphics.h"
 #include "kit/internal/draw_list.h"
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The panel draws every row, whatever the numbers; the blinking row may be
   // any, or none.
   KGraphic picture;
-  lastInsertedRow = size > 0 ? int32_t(data[size - 1] % 8) - 1 : -1;
+  RunState.lastInsertedRow = size > 0 ? int32_t(data[size - 1] % 8) - 1 : -1;
   for (int frame = 0; frame < 2; frame++) {
     HighScorePanelFrame(&picture);
     drawList.count = 0;
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   GameState.wave = size >= 64 ? ReadInt(data + 60) : 1;
   const Profile before = profile;
   if (HighScoreInsert()) {
-    const int row = lastInsertedRow;
+    const int row = RunState.lastInsertedRow;
     Check(row >= 0 && row < kHighScoreRows, "inserted row out of the table");
     Check(profile.scores[row] == GameState.score && profile.waves[row] == GameState.wave,
           "inserted row does not hold the game");

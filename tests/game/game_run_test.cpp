@@ -9,6 +9,8 @@
 
 #include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "game/atlas.h"
 #include "game/game.h"
 #include "game/game_state.h"
@@ -21,7 +23,6 @@
 #include "kit/sound.h"
 #include "shell/entry.h"
 #include "shell/profile.h"
-#include "shell/sound_bank.h"
 #include "support/test_support.h"
 #include "support/trace_query.h"
 
@@ -58,7 +59,7 @@ class GameRunTest : public GameTest {
     soundBank.music->SetVolume(80);
     std::memset(&profile, 0, sizeof profile);
     for (int row = 0; row <= kHighScoreRows; row++) profile.scores[row] = 1000 - 100 * row;
-    lastInsertedRow = -1;
+    RunState.lastInsertedRow = -1;
     flipped.clear();
   }
 
@@ -100,7 +101,7 @@ TEST_F(GameRunTest, GameOverSequenceFadesOutThenEntersTheScoreOnce) {
   // The score was entered after the black frame had been flipped, once.
   EXPECT_EQ(last.topScore, 1000);
   EXPECT_EQ(CountRowsWith(5000), 1);
-  EXPECT_EQ(lastInsertedRow, 0);
+  EXPECT_EQ(RunState.lastInsertedRow, 0);
   EXPECT_EQ(profile.scores[0], 5000);
 
   // The fade is 1 until the last 200 frames, then falls by 0.005 a frame,
@@ -187,7 +188,7 @@ TEST_F(GameRunTest, EscapeDuringGameOverLeavesAtOnceWithoutAScore) {
   EXPECT_LT(flipped.back().fade, 1.0f);
   EXPECT_EQ(windowState.fade, 1.0f);
   EXPECT_EQ(CountRowsWith(5000), 0);
-  EXPECT_EQ(lastInsertedRow, -1);
+  EXPECT_EQ(RunState.lastInsertedRow, -1);
 }
 
 TEST_F(GameRunTest, ClosingTheWindowEndsTheGameAfterThatFlip) {
@@ -263,10 +264,19 @@ TEST_F(GameRunTest, SetUpResetsTheGame) {
   GameState.heroHeading = 3;
   GameState.heroTargetHeading = 3;
   GameState.hitFlash = 0.5f;
-  lifeBonusValue = 150;
+  GameSequence.startFlash = 0.0f;
+  GameSequence.gameOverZoom = 0.5f;
+  GameSequence.gameOverFade = 1.5f;
+  GameSequence.pauseBlink = 3;
+  RunState.lifeBonusValue = 150;
+  RunState.menuSelection = 3;
+  RunState.lastInsertedRow = 4;
+  RunState.highScoreBlink = 20;
   std::vector<GameStateRecord> seen;
-  Play([&seen](int frame) {
+  std::vector<GameSequenceRecord> sequence;
+  Play([&seen, &sequence](int frame) {
     seen.push_back(GameState);
+    sequence.push_back(GameSequence);
     if (frame == 0) Hold({kKeyEscape});
   });
   ASSERT_EQ(seen.size(), 1u);
@@ -293,6 +303,25 @@ TEST_F(GameRunTest, SetUpResetsTheGame) {
   EXPECT_EQ(s.heroHeading, 0);
   EXPECT_EQ(s.heroTargetHeading, 0);
   EXPECT_EQ(s.hitFlash, 0.0f);
-  // The extra-life counter belongs to the run, not the game.
-  EXPECT_EQ(lifeBonusValue, 150);
+  // The start flash has shown once, the game-over sequence has not begun, and
+  // the first pause would show its sign at once.
+  EXPECT_FLOAT_EQ(sequence[0].startFlash, 0.9f);
+  EXPECT_EQ(sequence[0].gameOverZoom, 0.0f);
+  EXPECT_EQ(sequence[0].gameOverFade, 0.0f);
+  EXPECT_EQ(sequence[0].pauseBlink, 61);
+  // The run record belongs to the run, not the game.
+  EXPECT_EQ(RunState.lifeBonusValue, 150);
+  EXPECT_EQ(RunState.menuSelection, 3);
+  EXPECT_EQ(RunState.lastInsertedRow, 4);
+  EXPECT_EQ(RunState.highScoreBlink, 20);
+}
+
+TEST(RunStateTest, ResetGivesTheProgramsStartingValues) {
+  RunState = {9, 300, 2, 3, 44};
+  RunReset();
+  EXPECT_EQ(RunState.fireCooldown, 0);
+  EXPECT_EQ(RunState.lifeBonusValue, 50);
+  EXPECT_EQ(RunState.menuSelection, 0);
+  EXPECT_EQ(RunState.lastInsertedRow, -1);
+  EXPECT_EQ(RunState.highScoreBlink, 0);
 }

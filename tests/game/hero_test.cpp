@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "base/run_state.h"
+#include "base/sound_bank.h"
 #include "game/game_state.h"
 #include "game/hero.h"
 #include "game/hero_shots.h"
@@ -10,7 +12,6 @@
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
-#include "shell/sound_bank.h"
 
 using HeroTest = GameTest;
 
@@ -200,12 +201,12 @@ TEST_F(HeroTest, FullShotPoolFiresNothingAndIsSilentButRestartsTheCadence) {
   Hold({kKeySpace});
   HeroUpdate(Sprites());
   EXPECT_EQ(LiveHeroShots(), kHeroShotPoolSize);
-  EXPECT_EQ(fireCooldown, 1);
+  EXPECT_EQ(RunState.fireCooldown, 1);
   EXPECT_FALSE(soundBank.heroShot->IsPlaying());
 
   // With a slot free the next volley is heard.
   HeroShotPool[60].active = 0;
-  fireCooldown = 0;
+  RunState.fireCooldown = 0;
   HeroUpdate(Sprites());
   EXPECT_EQ(HeroShotPool[60].active, 1);
   EXPECT_TRUE(soundBank.heroShot->IsPlaying());
@@ -248,7 +249,7 @@ TEST_F(HeroTest, GoneShipNeitherMovesFiresNorDraws) {
   HeroUpdate(Sprites());
   EXPECT_EQ(GameState.heroX, 225);
   EXPECT_EQ(LiveHeroShots(), 0);
-  EXPECT_EQ(fireCooldown, 0);
+  EXPECT_EQ(RunState.fireCooldown, 0);
   EXPECT_TRUE(Ops().empty());
   // The shots, the HUD and the game-over sign after it are still drawn smoothed.
   EXPECT_TRUE(Sprites()->smooth);

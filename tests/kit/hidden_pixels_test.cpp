@@ -133,8 +133,7 @@ TEST(HiddenPixels, WhatLaterOpaqueQuadsCoverForCertain) {
   const PixelRect area{0, 0, 100, 100};
   // A 2 by 2 grid of cells over x 0..60, its middle point pulled off the
   // cell corners, as the title ripple's cells are.
-  auto grid = [] {
-    const float mx = 33.7f, my = 47.3f;
+  auto grid = [](float mx, float my) {
     return std::vector<std::vector<float>>{
         {0, 0, 0, 50, mx, my, 30, 0},
         {0, 50, 0, 100, 30, 100, mx, my},
@@ -148,7 +147,13 @@ TEST(HiddenPixels, WhatLaterOpaqueQuadsCoverForCertain) {
     PixelRect want;
   } cases[] = {
       {"a band at the left", {Quad(0, 0, 60, 100)}, {60, 0, 100, 100}},
-      {"cells sharing their seams", grid(), {60, 0, 100, 100}},
+      {"cells sharing their seams", grid(33.7f, 47.3f), {60, 0, 100, 100}},
+      // The same outline as the last case: what it covers is kept, not
+      // worked out again.
+      {"the cells swayed inside the same outline", grid(26.1f, 52.9f), {60, 0, 100, 100}},
+      {"a neighbour drawn the other way round still seams",
+       {Quad(0, 0, 30, 100), {60, 0, 30, 0, 30, 100, 60, 100}},
+       {60, 0, 100, 100}},
       {"a one-pixel gap ends the band",
        {Quad(0, 0, 30, 100), Quad(31, 0, 60, 100)},
        {30, 0, 100, 100}},
@@ -172,6 +177,47 @@ TEST(HiddenPixels, WhatLaterOpaqueQuadsCoverForCertain) {
     EXPECT_EQ(rest.y0, c.want.y0);
     EXPECT_EQ(rest.x1, c.want.x1);
     EXPECT_EQ(rest.y1, c.want.y1);
+  }
+}
+
+// What the cells cover is kept while their outline and the area stay: a
+// change of either is worked out afresh.
+TEST(HiddenPixels, KeptCoverFollowsTheOutlineAndTheArea) {
+  auto cells = [](float mx, float my, bool all) {
+    std::vector<std::vector<float>> quads = {
+        {0, 0, 0, 50, mx, my, 30, 0},
+        {0, 50, 0, 100, 30, 100, mx, my},
+        {30, 0, mx, my, 60, 50, 60, 0},
+    };
+    if (all) quads.push_back({mx, my, 30, 100, 60, 100, 60, 50});
+    return quads;
+  };
+  struct Step {
+    const char *what;
+    std::vector<std::vector<float>> quads;
+    PixelRect area;
+    PixelRect want;
+  } steps[] = {
+      {"four cells", cells(33.7f, 47.3f, true), {0, 0, 100, 100}, {60, 0, 100, 100}},
+      {"swayed", cells(29.0f, 51.0f, true), {0, 0, 100, 100}, {60, 0, 100, 100}},
+      // The bottom-right cell gone: only the left cells' columns are whole.
+      {"one cell gone", cells(29.0f, 51.0f, false), {0, 0, 100, 100}, {29, 0, 100, 100}},
+      {"over a narrower area", cells(29.0f, 51.0f, true), {0, 0, 40, 100}, {0, 0, 0, 0}},
+      {"over the wider one again", cells(29.0f, 51.0f, true), {0, 0, 100, 100}, {60, 0, 100, 100}},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    HiddenCoverBegin(step.area);
+    for (const std::vector<float> &q : step.quads) HiddenCoverQuad(q.data());
+    PixelRect rest = HiddenCoverRemainder(step.area);
+    if (step.want.x0 == step.want.x1) {
+      EXPECT_TRUE(rest.x0 >= rest.x1 || rest.y0 >= rest.y1);
+      continue;
+    }
+    EXPECT_EQ(rest.x0, step.want.x0);
+    EXPECT_EQ(rest.y0, step.want.y0);
+    EXPECT_EQ(rest.x1, step.want.x1);
+    EXPECT_EQ(rest.y1, step.want.y1);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -379,6 +380,13 @@ static std::vector<fs::path> ProfilesOutside(const fs::path &base, const fs::pat
   return found;
 }
 
+static std::set<std::string> NamesIn(const fs::path &folder) {
+  std::set<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 static std::vector<FolderCase> FolderCases() {
   std::vector<FolderCase> cases;
   // A documents folder of each length, with a file of the user's at the name
@@ -415,6 +423,43 @@ static std::vector<FolderCase> FolderCases() {
                      EXPECT_TRUE(fs::is_directory(in.docs));
                      EXPECT_TRUE(fs::is_empty(in.docs));
                      EXPECT_TRUE(ProfilesOutside(in.base, in.docs).empty());
+                   }});
+  // A profile path at the system's limit, and ten bytes short of it, is
+  // saved: the temporary name is made within the folder, where it fits.
+  for (size_t length : {4095, 4086}) {
+    cases.push_back(
+        {"ProfilePath" + std::to_string(length),
+         [length](Layout &in) { in.docs = FolderOfLength(in.base, length - 12, "Documents"); },
+         [](Layout &in) { WriteUserDirs(in, in.docs.string()); },
+         [length](const Layout &in, const ReplayRun &) {
+           EXPECT_EQ(in.profile.string().size(), length);
+           EXPECT_TRUE(IsSavedProfile(in.profile)) << "no profile at the limit";
+           // The game's replay would not fit a name there: no folder for it.
+           EXPECT_EQ(NamesIn(in.docs), std::set<std::string>{"quilbar.prf"});
+           EXPECT_TRUE(ProfilesOutside(in.base, in.docs).empty());
+         }});
+  }
+  // What a save cut short left at its temporary name goes at the next save.
+  cases.push_back({"LeftoverOfAnInterruptedSave", [](Layout &) {},
+                   [](Layout &in) {
+                     WriteBytes(in.profile, NoiseBytes(56, 3));
+                     WriteBytes(in.profile.string() + ".tmpQ7xZ2a", NoiseBytes(20, 4));
+                   },
+                   [](const Layout &in, const ReplayRun &) {
+                     EXPECT_TRUE(IsSavedProfile(in.profile));
+                     EXPECT_EQ(NamesIn(in.docs), (std::set<std::string>{"quilbar.prf", "replays"}));
+                   }});
+  // A profile with a second name (a hard link) is saved under both.
+  cases.push_back({"HardLinkedProfile", [](Layout &) {},
+                   [](Layout &in) {
+                     WriteBytes(in.profile, NoiseBytes(56, 6));
+                     fs::create_hard_link(in.profile, in.home / "backup.prf");
+                   },
+                   [](const Layout &in, const ReplayRun &) {
+                     EXPECT_NE(ReadBytes(in.profile), NoiseBytes(56, 6)) << "not saved";
+                     EXPECT_EQ(fs::hard_link_count(in.profile), 2u);
+                     EXPECT_EQ(ReadBytes(in.home / "backup.prf"), ReadBytes(in.profile));
+                     EXPECT_EQ(NamesIn(in.docs), (std::set<std::string>{"quilbar.prf", "replays"}));
                    }});
   // A long program folder still finds its data (the sounds: sound_bank_test).
   cases.push_back({"ProgramFolder250",

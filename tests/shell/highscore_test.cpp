@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_state.h"
 #include "game/game_state.h"
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
@@ -56,14 +57,14 @@ TEST(HighScoreInsert, EntersScoresInOrderAndKeepsTheSlotsAsGiven) {
   for (const InsertCase &c : cases) {
     SCOPED_TRACE(c.name);
     profile = kBuiltInProfile;
-    lastInsertedRow = 3;  // left over from an earlier game
+    RunState.lastInsertedRow = 3;  // left over from an earlier game
     for (const Entry &e : c.entries) {
-      MenuSelection = 0;
+      RunState.menuSelection = 0;
       GameState.score = e.score;
       GameState.wave = e.wave;
       EXPECT_EQ(HighScoreInsert(), e.entered) << "score " << e.score;
-      EXPECT_EQ(lastInsertedRow, e.lastRowAfter) << "score " << e.score;
-      EXPECT_EQ(MenuSelection, e.selectionAfter) << "score " << e.score;
+      EXPECT_EQ(RunState.lastInsertedRow, e.lastRowAfter) << "score " << e.score;
+      EXPECT_EQ(RunState.menuSelection, e.selectionAfter) << "score " << e.score;
     }
     EXPECT_EQ(std::vector<int32_t>(profile.scores, profile.scores + 6), c.scores);
     EXPECT_EQ(std::vector<int32_t>(profile.waves, profile.waves + 6), c.waves);
@@ -87,7 +88,7 @@ class HighScorePanel : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(pictureLoaded) << "the glyphs come from data/menu.tga";
     profile = kBuiltInProfile;
-    lastInsertedRow = -1;
+    RunState.lastInsertedRow = -1;
     BackendFlushDraws();
   }
 
@@ -181,7 +182,7 @@ TEST_F(HighScorePanel, LongAndNegativeNumbersAsPrinted) {
 }
 
 TEST_F(HighScorePanel, NewestRowBlinksShown35HiddenFor36) {
-  lastInsertedRow = 2;
+  RunState.lastInsertedRow = 2;
   // Two whole cycles, wherever the counter stands when the test starts.
   std::string shown;
   for (int frame = 0; frame < 142; frame++) {

@@ -4,9 +4,11 @@
 // process running as that user (nobody, when the tests run as root), then
 // checks what the save answered, what the profile holds, its mode, and that
 // no other file changed or was left behind.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,7 +95,11 @@ struct UserCase {
   int mode;             // its mode afterwards, -1 unchecked
   bool needsOtherOwner = false;
   std::function<void(const Place &)> check = nullptr;  // anything more
+  std::set<std::string> gone = {};                     // names the save removes
 };
+
+// A descriptor held open over one case (a lock, say), closed after it.
+int heldFd = -1;
 
 // Every name under the folder, links not followed.
 std::set<std::string> Names(const std::string &folder) {
@@ -228,6 +234,64 @@ std::vector<UserCase> Cases() {
          p.Own(p.profile, 0644);
        },
        false, "docs/quilbar.prf", false, 0644},
+      {"a leftover of an interrupted save is removed",
+       [](const Place &p) {
+         Write(p.profile, kOld);
+         p.Own(p.profile, 0644);
+         Write(p.profile + ".tmpQ7xZ2a", Bytes(20, 7));
+         p.Own(p.profile + ".tmpQ7xZ2a", 0600);
+       },
+       true,
+       "docs/quilbar.prf",
+       true,
+       0644,
+       false,
+       nullptr,
+       {"docs/quilbar.prf.tmpQ7xZ2a"}},
+      {"what only looks like a leftover stays: another name, a link, a second name, a folder",
+       [](const Place &p) {
+         Write(p.profile, kOld);
+         p.Own(p.profile, 0644);
+         for (const char *name : {".tmpQ7xZ2", ".tmpQ7xZ2ab", ".tmp-7xZ2a", ".tmpq7xz2a.keep"}) {
+           Write(p.profile + name, Bytes(20, 7));
+           p.Own(p.profile + name, 0600);
+         }
+         fs::create_symlink(p.outside, p.profile + ".tmpLINK01");
+         p.Own(p.profile + ".tmpLINK01", 0);
+         fs::create_hard_link(p.outside, p.profile + ".tmpHARD01");
+         fs::create_directory(p.profile + ".tmpDIR001");
+         p.Own(p.profile + ".tmpDIR001", 0755);
+       },
+       true, "docs/quilbar.prf", true, 0644},
+      {"another owner's file at a temporary name stays",
+       [](const Place &p) {
+         Write(p.profile, kOld);
+         p.Own(p.profile, 0644);
+         Write(p.profile + ".tmpROOT01", Bytes(20, 7));
+         p.Foreign(p.profile + ".tmpROOT01", 0666);
+       },
+       true, "docs/quilbar.prf", true, 0644, true},
+      {"a temporary file a running save holds stays",
+       [](const Place &p) {
+         Write(p.profile, kOld);
+         p.Own(p.profile, 0644);
+         Write(p.profile + ".tmpBUSY01", Bytes(20, 7));
+         p.Own(p.profile + ".tmpBUSY01", 0600);
+         heldFd = open((p.profile + ".tmpBUSY01").c_str(), O_RDONLY | O_CLOEXEC);
+         EXPECT_EQ(flock(heldFd, LOCK_EX), 0);
+       },
+       true, "docs/quilbar.prf", true, 0644},
+      {"a hard-linked profile keeps its other name",
+       [](const Place &p) {
+         Write(p.profile, kOld);
+         p.Own(p.profile, 0640);
+         fs::create_hard_link(p.profile, p.synced + "/quilbar.prf");
+       },
+       true, "docs/quilbar.prf", true, 0640, false,
+       [](const Place &p) {
+         EXPECT_EQ(fs::hard_link_count(p.profile), 2u);
+         EXPECT_TRUE(IsNewProfile(Read(p.synced + "/quilbar.prf"))) << "the other name was cut off";
+       }},
       {"the profile is a FIFO",
        [](const Place &p) {
          mkfifo(p.profile.c_str(), 0666);
@@ -310,6 +374,11 @@ TEST(ProfileAsAnOrdinaryUser, SaveLeavesWhatItMayNotReplaceAndKeepsLinksAndModes
     // Nothing new was left behind, and nothing went missing; only a first
     // save adds the profile.
     std::set<std::string> after = Names(p.root);
+    for (const std::string &name : c.gone) {
+      EXPECT_TRUE(before.count(name)) << name;
+      EXPECT_FALSE(after.count(name)) << name << " was left";
+      after.insert(name);
+    }
     if (!fs::exists(fs::symlink_status(p.profile)) || before.count("docs/quilbar.prf")) {
       EXPECT_EQ(after, before);
     } else {
@@ -317,6 +386,8 @@ TEST(ProfileAsAnOrdinaryUser, SaveLeavesWhatItMayNotReplaceAndKeepsLinksAndModes
       EXPECT_EQ(after, before);
     }
     if (c.check) c.check(p);
+    if (heldFd >= 0) close(heldFd);
+    heldFd = -1;
 
     chmod(p.docs.c_str(), 0755);
     std::error_code ignored;

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "base/run_state.h"
 #include "game/game_state.h"
 #include "game/replay_file.h"
 #include "shell/profile.h"
@@ -31,6 +32,7 @@ class ReplayFolder : public ::testing::Test {
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     profile = kBuiltInProfile;
+    RunReset();
     replays = fs::path(home) / "Documents/replays";
   }
   void TearDown() override {
@@ -50,7 +52,7 @@ class ReplayFolder : public ::testing::Test {
     replay->input[0] = 0x0F;  // the end mark at point 0
     replay->inputBytes = 1;
     replay->end = kReplayGameOver;
-    replay->tableRow = HighScoreInsert() ? lastInsertedRow : -1;
+    replay->tableRow = HighScoreInsert() ? RunState.lastInsertedRow : -1;
     return ReplaysKeep(*replay);
   }
 

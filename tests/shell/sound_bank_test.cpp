@@ -10,11 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/sound_bank.h"
+#include "base/sound_list.h"
 #include "kit/internal/decode_pcm.h"
 #include "kit/internal/mixer.h"
 #include "kit/sound.h"
 #include "kit/system.h"
-#include "shell/sound_bank.h"
 #include "support/test_support.h"
 
 namespace {
@@ -22,42 +23,31 @@ namespace {
 TEST(SoundBank, LoadsEveryClipWithItsVolumeAndFreesThemAll) {
   SystemTools::InitProgramFolder();
   SoundBankLoad();
-  struct Member {
-    SoundClip *clip;
-    const char *file;
-    int volume;
-  };
-  const Member members[] = {
-      {soundBank.titleChime, "ching.ogg", 100},
-      {soundBank.menuMove, "menuselect.ogg", 100},
-      {soundBank.menuConfirm, "validated.ogg", 100},
-      {soundBank.titleSlide, "scrollmenu.ogg", 100},
-      {soundBank.gameWelcome, "welcomgame.ogg", 100},
-      {soundBank.heroShot, "shothero.ogg", 30},
-      {soundBank.alienArrival, "alienarrival.ogg", 100},
-      {soundBank.alienShot, "shotennemy1.ogg", 100},
-      {soundBank.alienExplosion, "alienexplo.ogg", 100},
-      {soundBank.bonusAppear, "bonusappear.ogg", 100},
-      {soundBank.bonusPickup, "gotbonus.wav", 100},
-      {soundBank.smartBomb, "smartbomb.ogg", 100},
-      {soundBank.shellHit, "hitshell.ogg", 100},
-      {soundBank.backdropChange, "changebg.ogg", 40},
-      {soundBank.heroHit, "herohit.ogg", 100},
-      // A new clip's volume, kept for the menu music.
-      {soundBank.music, "menu.ogg", 80},
-  };
-  for (const Member &m : members) {
-    SCOPED_TRACE(m.file);
-    ASSERT_NE(m.clip, nullptr);
-    EXPECT_EQ(std::string(m.clip->name), m.file);
-    EXPECT_EQ(m.clip->Volume(), m.volume);
-    EXPECT_GE(m.clip->handle, 0) << "the file did not load";
-    EXPECT_FALSE(m.clip->IsPlaying());
+  // Every member is some row's, loaded from its file with its volume.
+  int rows = 0;
+  for (const SoundFileInfo &row : kSoundFiles) {
+    if (!row.member) continue;
+    SCOPED_TRACE(row.file);
+    rows++;
+    SoundClip *clip = soundBank.*row.member;
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(std::string(clip->name), row.file);
+    EXPECT_EQ(clip->Volume(), row.loadVolume);
+    EXPECT_GE(clip->handle, 0) << "the file did not load";
+    EXPECT_FALSE(clip->IsPlaying());
   }
+  EXPECT_EQ(rows, int(sizeof soundBank / sizeof(SoundClip *)));
+  // The table says what the bank's members are: a few written out.
+  EXPECT_EQ(std::string(soundBank.heroShot->name), "shothero.ogg");
+  EXPECT_EQ(soundBank.heroShot->Volume(), 30);
+  EXPECT_EQ(std::string(soundBank.bonusPickup->name), "gotbonus.wav");
+  EXPECT_EQ(std::string(soundBank.music->name), "menu.ogg");
+  // A new clip's volume, kept for the menu music.
+  EXPECT_EQ(soundBank.music->Volume(), 80);
 
   // The in-game music replaces the menu's and starts at once, at full volume.
   SoundClip *menuMusic = soundBank.music;
-  MusicSwitch("data\\audio\\ingame.ogg");
+  MusicSwitch(SoundPath(kSoundGameMusic));
   ASSERT_NE(soundBank.music, nullptr);
   EXPECT_NE(soundBank.music, menuMusic);
   EXPECT_EQ(std::string(soundBank.music->name), "ingame.ogg");

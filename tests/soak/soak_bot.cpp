@@ -9,6 +9,7 @@
 
 #include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "base/run_state.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/backdrop.h"
@@ -276,8 +277,8 @@ uint64_t StateHash() {
     if (!(p.life > 0)) continue;
     h.Add(i, p.x, p.y, p.life);
   }
-  h.Add(fireCooldown);
-  h.Add(lifeBonusValue);
+  h.Add(RunState.fireCooldown);
+  h.Add(RunState.lifeBonusValue);
   for (int i = 0; i <= kHighScoreRows; i++) {
     h.Add(profile.scores[i]);
     h.Add(profile.waves[i]);
@@ -304,7 +305,7 @@ void MenuStep() {
   ReleaseAll();
   inputState.keys[kKeyP] = false;
   if (HeadlessFrame() - bot.lastMenuKeyFrame < 8 + BotRange(8)) return;
-  PressMenuKey(MenuSelection == 0 ? kKeyEnter : kKeyUp);
+  PressMenuKey(RunState.menuSelection == 0 ? kKeyEnter : kKeyUp);
 }
 
 // P is held for one frame; the wait for its release inside the pause takes

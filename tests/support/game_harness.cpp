@@ -7,6 +7,7 @@
 
 #include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "base/sound_bank.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/backdrop.h"
@@ -21,7 +22,6 @@
 #include "kit/internal/input_state.h"
 #include "kit/system.h"
 #include "shell/entry.h"
-#include "shell/sound_bank.h"
 #include "support/program_state.h"
 #include "support/test_support.h"
 

@@ -4,13 +4,13 @@
 
 #include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "base/run_state.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/bonus.h"
 #include "game/game_state.h"
 #include "game/hero.h"
 #include "game/hero_shots.h"
-#include "shell/menu.h"
 #include "shell/profile.h"
 
 void ResetProgramState() {
@@ -22,9 +22,7 @@ void ResetProgramState() {
   std::memset(ScorePopupPool, 0, sizeof ScorePopupPool);
   std::memset(HeroTrail, 0, sizeof HeroTrail);
   GameState = GameStateRecord{};
-  fireCooldown = 0;
-  lifeBonusValue = 50;
-  MenuSelection = 0;
-  lastInsertedRow = -1;
+  GameSequence = GameSequenceRecord{};
+  RunReset();
   profile = kBuiltInProfile;
 }

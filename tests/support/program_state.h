@@ -2,8 +2,8 @@
 // and the soak bot that run many games, or many tests, in one process.
 #pragma once
 
-// Every pool emptied byte for byte, GameState all zero, and the run-long
-// values (fire cooldown, extra-life points, menu selection, last inserted
-// score row, the profile) as the program starts them. Random() and the
+// Every pool emptied byte for byte, GameState and the game loop's sequences
+// all zero, the run record as the program starts it (RunReset) and the
+// built-in profile. Random() and the
 // headless kit are left to the caller.
 void ResetProgramState();

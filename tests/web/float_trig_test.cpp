@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 
 #include "kit/internal/float_trig.h"
 
@@ -46,6 +47,26 @@ Sweep Compare(float from, float to, uint32_t stride) {
     }
   }
   return sweep;
+}
+
+double FromBits64(uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+uint64_t ToBits64(double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  return bits;
+}
+
+// A double of random sign and mantissa with its exponent in [low, high].
+double RandomDouble(std::mt19937_64 &random, int low, int high) {
+  const uint64_t mantissa = random() & ((uint64_t(1) << 52) - 1);
+  const int exponent = low + int(random() % uint64_t(high - low + 1));
+  const uint64_t sign = random() & 1;
+  return FromBits64(sign << 63 | uint64_t(exponent + 1023) << 52 | mantissa);
 }
 
 bool LibraryUsesFma() {
@@ -90,4 +111,56 @@ TEST(FloatTrigTest, EdgesAsTheLibraryGivesThem) {
   EXPECT_TRUE(std::isnan(KitSinf(INFINITY)));
   EXPECT_TRUE(std::isnan(KitCosf(-INFINITY)));
   EXPECT_TRUE(std::isnan(KitSinf(NAN)));
+}
+
+// The multiply-add without the fused instruction against the C library's
+// fma (correctly rounded, in hardware or not), over the magnitudes the
+// trigonometry meets and the cases where rounding twice would show: a sum
+// that cancels the product, and a product a hair from half of c's last
+// place, where adding the rounded product to c lands on a tie.
+TEST(FloatTrigTest, MultiplyAddRoundsOnceAsTheFusedOneDoes) {
+  std::mt19937_64 random(20261221);
+  struct Operands {
+    double a, b, c;
+  };
+  struct Family {
+    const char *what;
+    Operands (*make)(std::mt19937_64 &);
+  } families[] = {
+      {"any sizes",
+       [](std::mt19937_64 &r) {
+         return Operands{RandomDouble(r, -64, 8), RandomDouble(r, -64, 2),
+                         RandomDouble(r, -130, 8)};
+       }},
+      {"c cancelling the product",
+       [](std::mt19937_64 &r) {
+         const double a = RandomDouble(r, -64, 8), b = RandomDouble(r, -64, 2);
+         const double c = -(a * b);
+         // Exactly minus the rounded product, or off it in its last bits.
+         return Operands{a, b, r() % 2 ? c : c * (1.0 + RandomDouble(r, -52, -40))};
+       }},
+      {"the product a hair from half of c's last place",
+       [](std::mt19937_64 &r) {
+         const double c = RandomDouble(r, -60, 8);
+         const int k = 27 + int(r() % 25);
+         const double hair = std::ldexp(1.0, -k);
+         // (1 + 2^-k)(1 - 2^-k) = 1 - 2^-2k, or (1 + 2^-k)^2 = 1 + 2^(1-k) + 2^-2k:
+         // a product one double cannot hold, next to half an ulp of c.
+         const double a = std::ldexp(1.0 + hair, std::ilogb(c) - 53 - int(r() % 3));
+         const double b = r() % 2 ? 1.0 - hair : 1.0 + hair;
+         return Operands{r() % 2 ? a : -a, b, c};
+       }},
+  };
+  for (const Family &family : families) {
+    long parts = 0;
+    Operands first{};
+    for (int i = 0; i < 300000; i++) {
+      const Operands o = family.make(random);
+      if (ToBits64(KitFma(o.a, o.b, o.c)) != ToBits64(std::fma(o.a, o.b, o.c)) && parts++ == 0) {
+        first = o;
+      }
+    }
+    EXPECT_EQ(parts, 0) << family.what << ": first at fma(" << std::hexfloat << first.a << ", "
+                        << first.b << ", " << first.c << ")";
+  }
 }

@@ -1,6 +1,6 @@
 #include "audio_file.h"
 
-#include "sound_list.h"
+#include "base/sound_list.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -4,12 +4,12 @@
 // Both may be given at once. The work runs on a few threads; the output is the
 // same whatever their timing.
 #include "art.h"
-#include "game/atlas.h"
 #include "audio_file.h"
+#include "base/sound_list.h"
 #include "contact_sheet.h"
+#include "game/atlas.h"
 #include "icon.h"
 #include "image_file.h"
-#include "sound_list.h"
 #include "synth.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // every run gives the same samples. Called by main.cpp.
 #pragma once
 
-#include "sound_list.h"
+#include "base/sound_list.h"
 
 #include <vector>
 

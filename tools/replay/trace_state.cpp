@@ -8,6 +8,7 @@
 
 #include "aliens/alien.h"
 #include "aliens/alien_shots.h"
+#include "base/run_state.h"
 #include "effects/particles.h"
 #include "effects/popups.h"
 #include "game/bonus.h"
@@ -74,8 +75,8 @@ static int CountAlive(const T (&pool)[N]) {
 }
 
 void TraceWriteState(FILE *trace) {
-  std::fprintf(trace, "{\"menuSelection\":%d,\"lastInsertedRow\":%d", int(MenuSelection),
-               int(lastInsertedRow));
+  std::fprintf(trace, "{\"menuSelection\":%d,\"lastInsertedRow\":%d", int(RunState.menuSelection),
+               int(RunState.lastInsertedRow));
   if (std::strcmp(HeadlessScreen(), "menu") != 0) {
     const char *record = reinterpret_cast<const char *>(&GameState);
     for (const StateField &field : gameStateFields) {

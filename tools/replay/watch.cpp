@@ -11,7 +11,7 @@
 #include "shell/entry.h"
 #include "shell/profile.h"
 #include "shell/replay_watch.h"
-#include "shell/sound_bank.h"
+#include "base/sound_bank.h"
 
 namespace {
 

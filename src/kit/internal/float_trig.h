@@ -6,4 +6,7 @@
 #include "kit/internal/kit_only.h"
 
 float KitSinf(float x);
+// a * b + c rounded once, from plain double operations (no fused
+// instruction), for operands of the magnitudes the two functions meet.
+double KitFma(double a, double b, double c);
 float KitCosf(float x);

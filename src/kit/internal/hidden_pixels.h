@@ -42,7 +42,9 @@ bool HiddenTrimMargins(const DrawOp &op, PixelRect *rect);
 // opaque quad (destination points 1..4, filled 1-2-3 and 1-3-4), then ask
 // what of `rect` is left to draw as one rectangle: the rectangle less the
 // widest fully covered band along one of its sides (empty when all of it is
-// covered).
+// covered). What a set of quads covers is worked out from their outline and
+// kept while the next set has the same outline over the same area (cells
+// that sway inside a fixed border).
 void HiddenCoverBegin(const PixelRect &area);
 void HiddenCoverQuad(const float *dst);
 PixelRect HiddenCoverRemainder(const PixelRect &rect);

@@ -13,6 +13,7 @@
 
 #include "kit/internal/audio_sdl.h"
 #include "kit/internal/backend.h"
+#include "kit/internal/endings_sdl.h"
 #include "kit/internal/frame_repeat.h"
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/input_state.h"
@@ -315,6 +316,7 @@ void SdlPumpEvents() {
   while ((count = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
     for (int i = 0; i < count; i++) SdlHandleEvent(batch[i]);
   }
+  SdlEndingsPoll();
 }
 
 void SdlInputReset() {

@@ -23,6 +23,7 @@
 #include "kit/internal/audio_sdl.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/draw_list.h"
+#include "kit/internal/endings_sdl.h"
 #include "kit/internal/frame_repeat.h"
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/input_state.h"
@@ -190,6 +191,11 @@ GameWindow::GameWindow() {
 }
 
 static void CloseWindow() {
+  if (SdlWindowGone()) {
+    // Every call would go to a dead connection: the process ends anyway.
+    sdlWindow = SdlWindow{};
+    return;
+  }
   GlRendererShutdown();
   if (sdlWindow.context) SDL_GL_DeleteContext(sdlWindow.context);
   if (sdlWindow.window) SDL_DestroyWindow(sdlWindow.window);
@@ -202,7 +208,7 @@ GameWindow::~GameWindow() {
   SdlInputShutdown();
   CloseWindow();
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (!SdlWindowGone()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   windowState.screenSizeSet = false;
   windowState.quitRequested = true;
   windowState.callback = nullptr;
@@ -240,6 +246,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   setenv("SDL_VIDEO_X11_WMCLASS", "quilbara", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quilbara", 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "quilbara");
+  SdlEndingsInstall();
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "quilbara: no OpenGL context: the video system did not start (%s)\n",
@@ -330,6 +337,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   GlRendererResetView();
   SDL_ShowWindow(sdlWindow.window);
   SDL_RaiseWindow(sdlWindow.window);
+  SdlEndingsWatchWindow();
 
   // The game reads keys, never text: no input-method work per key.
   SDL_StopTextInput();
@@ -426,6 +434,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     while (!SdlWindowInFront() && !windowState.quitRequested && sdlWindow.window) {
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, 100)) SdlHandleEvent(e);
+      SdlEndingsPoll();
       waited = true;
     }
     // The time spent in the back is not a frame to make up.

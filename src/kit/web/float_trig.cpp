@@ -10,6 +10,9 @@
 //
 // The desktop's library picks its FMA variant on every x86-64 processor of
 // the last decade, where each multiply-add is rounded once: so do these.
+// WebAssembly has no fused multiply-add, and the C library's software one
+// takes both operands apart into integers on every call; Fma below gets the
+// same once-rounded result from eleven plain double operations.
 //
 // Arguments from 120 on (the game never turns that far) are reduced with the
 // full 4/pi table, as the desktop's library does.
@@ -62,6 +65,42 @@ const uint32_t kInversePiOver4[24] = {
     0x34ddc0db, 0xddc0db62, 0xc0db6295, 0xdb629599, 0x6295993c, 0x95993c43, 0x993c4390, 0x3c439041,
 };
 
+// a * b + c rounded once, as a fused multiply-add rounds it. Dekker's split
+// gives the product exactly as hi + lo, Knuth's two-sum adds c to hi
+// exactly, and the two low parts are added rounded to odd (an inexact sum
+// takes the neighbour whose last bit is 1), which keeps the final rounding
+// to nearest from rounding twice (Boldo and Melquiond, "Emulation of FMA and
+// correctly rounded sums: proved algorithms using rounding to odd", 2008).
+// Exact while nothing overflows and the product stays above 2^-960: here
+// every operand lies within 2^-450 and 2^8.
+double Fma(double a, double b, double c) {
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ta = kSplit * a, tb = kSplit * b;
+  const double aHigh = ta - (ta - a), aLow = a - aHigh;
+  const double bHigh = tb - (tb - b), bLow = b - bHigh;
+  const double product = a * b;
+  const double productLow = ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+  const double sum = c + product;
+  const double sumPart = sum - c;
+  const double sumLow = (c - (sum - sumPart)) + (product - sumPart);
+  double low = sumLow + productLow;
+  const double lowPart = low - sumLow;
+  const double lowError = (sumLow - (low - lowPart)) + (productLow - lowPart);
+  if (lowError != 0.0) {
+    uint64_t bits;
+    std::memcpy(&bits, &low, 8);
+    if ((bits & 1) == 0) {
+      if ((lowError > 0.0) == (low > 0.0)) {
+        bits++;
+      } else {
+        bits--;
+      }
+      std::memcpy(&low, &bits, 8);
+    }
+  }
+  return sum + low;
+}
+
 uint32_t Bits(float f) {
   uint32_t u;
   std::memcpy(&u, &f, 4);
@@ -74,24 +113,24 @@ uint32_t Top12(float x) { return (Bits(x) >> 20) & 0x7ff; }
 float Poly(double x, double x2, const SinCosTable *p, int n) {
   if ((n & 1) == 0) {
     const double x3 = x * x2;
-    const double s1 = std::fma(x2, p->s3, p->s2);
+    const double s1 = Fma(x2, p->s3, p->s2);
     const double x7 = x3 * x2;
-    const double s = std::fma(x3, p->s1, x);
-    return (float)std::fma(x7, s1, s);
+    const double s = Fma(x3, p->s1, x);
+    return (float)Fma(x7, s1, s);
   }
   const double x4 = x2 * x2;
-  const double c2 = std::fma(x2, p->c4, p->c3);
-  const double c1 = std::fma(x2, p->c1, p->c0);
+  const double c2 = Fma(x2, p->c4, p->c3);
+  const double c1 = Fma(x2, p->c1, p->c0);
   const double x6 = x4 * x2;
-  const double c = std::fma(x4, p->c2, c1);
-  return (float)std::fma(x6, c2, c);
+  const double c = Fma(x4, p->c2, c1);
+  return (float)Fma(x6, c2, c);
 }
 
 // x minus the nearest multiple n of pi/2, for |x| below 120.
 double ReduceFast(double x, const SinCosTable *p, int *n) {
   const double r = x * p->halfPiInverse;
   *n = ((int32_t)r + 0x800000) >> 24;
-  return std::fma(-(double)*n, p->halfPi, x);
+  return Fma(-(double)*n, p->halfPi, x);
 }
 
 // The same for any finite |x|, from the float's bits.
@@ -141,6 +180,8 @@ float SinOrCos(float y, int cosine) {
 }
 
 }  // namespace
+
+double KitFma(double a, double b, double c) { return Fma(a, b, c); }
 
 float KitSinf(float y) { return SinOrCos(y, 0); }
 

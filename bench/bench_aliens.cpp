@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "aliens/alien.h"
+#include "aliens/alien_kinds.h"
 #include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
@@ -17,14 +18,14 @@
 // spawn's own set-up; 500 shots flying from them toward the ship.
 static void FillField() {
   BenchNewGame();
-  GameState.wave = 14;  // every kind equally likely
+  GameState.wave = kWaveKindRows + 1;  // past the wave table: every kind equally likely
   GameState.kindRow = 13;
   GameState.waveTimer = 50.0f;
   GameState.spawnOdds = 5;
   GameState.fireOdds = 3;
   SeedRandom(4242);
 
-  for (int i = 0; i < kAlienPoolSize; i++) BenchSpawnArrived(AlienPool[i], i % 12);
+  for (int i = 0; i < kAlienPoolSize; i++) BenchSpawnArrived(AlienPool[i], i % kAlienKindCount);
   // The shots the wanderers' early steps fired are replaced by a full pool.
   std::memset(AlienShotPool, 0, sizeof AlienShotPool);
   for (int i = 0; i < kAlienShotPoolSize; i++) AlienFire(AlienPool[i]);

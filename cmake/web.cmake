@@ -41,7 +41,7 @@ add_dependencies(quilbara-replay assets)
 # to the page through Asyncify, which instruments only the functions on a
 # direct call path to the yield (the game's loops reach the flip directly).
 set(KIT_WEB_SOURCES src/kit/web/window_web.cpp src/kit/web/input_web.cpp src/kit/web/webgl.cpp
-  src/kit/web/audio_web.cpp src/kit/web/storage_web.cpp)
+  src/kit/web/audio_web.cpp src/kit/web/storage_web.cpp src/kit/web/profile_merge.cpp)
 quilbara_kit_backend(kit_web "${KIT_WEB_SOURCES}")
 
 add_executable(quilbara web/main.cpp)
@@ -52,6 +52,9 @@ target_link_options(quilbara PRIVATE
   -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sEXIT_RUNTIME=0 -lGL
+  # The page starts main on the player's first input, and runs under a
+  # Content-Security-Policy that allows no eval.
+  -sEXPORTED_RUNTIME_METHODS=callMain -sDYNAMIC_EXECUTION=0
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/page-data@/data")
 # The pictures and sounds the game reads, preloaded into the page's files.
 add_custom_command(
@@ -69,10 +72,11 @@ add_custom_target(page_data DEPENDS ${CMAKE_BINARY_DIR}/page-data.stamp)
 add_dependencies(quilbara page_data)
 set_property(TARGET quilbara APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/page-data.stamp)
 
-# Our own page (Emscripten's shell and its HTML minifier are not used) and
-# the icon.
+# Our own page (Emscripten's shell and its HTML minifier are not used), its
+# script and style, and the icon.
 add_custom_command(TARGET quilbara POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${QUILBARA_PAGE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
+          ${CMAKE_SOURCE_DIR}/web/page.css ${QUILBARA_PAGE_DIR}/
   COMMAND ${CMAKE_COMMAND} -E copy ${QUILBARA_DATA_DIR}/icons/quilbara-64.png ${QUILBARA_PAGE_DIR}/icon.png)
 
 # --- benchmarks ----------------------------------------------------------------

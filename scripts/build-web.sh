@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser build with Debian's Emscripten: the page alone in
-# PAGE_DIR (index.html, quilbara.js, quilbara.wasm, quilbara.data, icon.png)
-# and its build tree, with quilbara-replay.js for Node, in TREE_DIR. The
+# PAGE_DIR (index.html, page.js, page.css, quilbara.js, quilbara.wasm,
+# quilbara.data, icon.png) and its build tree, with quilbara-replay.js for
+# Node, in TREE_DIR. The
 # pictures and sounds come from the desktop build in BUILD_DIR, which it
 # makes first.
 #   scripts/build-web.sh [BUILD_DIR [PAGE_DIR [TREE_DIR]]]

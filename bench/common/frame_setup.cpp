@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "aliens/alien.h"
+#include "aliens/alien_kinds.h"
 #include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
@@ -138,7 +139,7 @@ void BenchFillWorstField() { BenchFillWorstField(kBenchFieldEveryKind); }
 
 void BenchFillWorstField(const BenchFullField &field) {
   BenchNewGame();
-  GameState.wave = 14;  // every kind equally likely
+  GameState.wave = kWaveKindRows + 1;  // past the wave table: every kind equally likely
   GameState.kindRow = 12;
   GameState.waveTimer = 50.0f;
   GameState.hitFlash = 1.0f;  // the backdrop ripples, the ship glows
@@ -150,7 +151,7 @@ void BenchFillWorstField(const BenchFullField &field) {
   const float heroCx = GameState.heroX + 15, heroCy = GameState.heroY + 15;
   for (int i = 0; i < kAlienPoolSize; ++i) {
     Alien &alien = AlienPool[i];
-    BenchSpawnArrived(alien, field.everyKind ? i % 12 : -1);
+    BenchSpawnArrived(alien, field.everyKind ? i % kAlienKindCount : -1);
     alien.hitFlash = 1.0f;
     alien.energy = 1e9f;
     alien.x = static_cast<float>(i % 25) * 17.0f;

@@ -34,7 +34,7 @@ void BenchSpawnArrived(Alien &alien, int kind);
 
 // How the full field sets out its aliens and their shots.
 struct BenchFullField {
-  bool everyKind;           // slot i holds kind i % 12, else the kind the spawn drew
+  bool everyKind;           // slot i holds kind i % kAlienKindCount, else the kind the spawn drew
   float shotVx, shotVy;     // every alien shot's velocity
   int spawnOdds, fireOdds;  // GameState's: the director's and the aliens' chances
 };

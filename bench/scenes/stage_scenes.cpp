@@ -1,15 +1,17 @@
-// stage_scenes SCENE [BACKDROP]: one staged scene of the game drawn through
-// the SDL kit into the game's own window, then held there for a screenshot
-// (scripts/docs-screenshots.sh takes them with ImageMagick's import). It
-// prints "ready" once the scene is on screen and keeps it up for
-// STAGE_HOLD seconds (4 by default). BACKDROP 0 or 1 picks the background.
+// stage_scenes SCENE [BACKDROP [FRAMES]]: one staged scene of the game drawn
+// through the SDL kit into the game's own window, then held there for a
+// screenshot (scripts/docs-screenshots.sh takes them with ImageMagick's
+// import). It prints "ready" once the scene is on screen and keeps it up for
+// STAGE_HOLD seconds (4 by default). BACKDROP 0 or 1 picks the background;
+// FRAMES is how many frames the explosion scene plays after its kills (6 by
+// default), to look at the chips' flight moment by moment.
 //
 // Scenes, all on the benchmarks' fields and drawn by the game's own frame:
 //   lineup     every alien kind upright (top row of each band) and turned,
 //              alien shots and their chips, the ship at eight angles, hero
 //              shots and the four shells, drawn as the game draws them
 //   wave       wave 5 in full swing: twenty aliens, shots, chips, popups
-//   explosion  the same field just after five kills
+//   explosion  the same field FRAMES frames after five kills
 //   pickup     the same field with the four shells laid out, a power and a
 //              speed label and a smart-bomb ring
 //   mixed      wave 9: hoppers, swoopers and wanderers of every tier, after
@@ -107,6 +109,7 @@ static void Explode(Alien &alien) {
 int main(int argc, char **argv) {
   const char *scene = argc > 1 ? argv[1] : "lineup";
   const int backdrop = argc > 2 && std::atoi(argv[2]) == 1 ? 1 : 0;
+  const int after = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 6;
   if (!BenchOpenKit()) {
     std::fprintf(stderr, "stage_scenes: no window\n");
     return 1;
@@ -129,8 +132,8 @@ int main(int argc, char **argv) {
     BenchNewGame();
     ShowBackdrop(backdrop);
     SeedRandom(909);
-    // Every kind can be drawn from wave 14 on; the spawns then play on wave 9.
-    GameState.wave = 14;
+    // Every kind can be drawn past the wave table; the spawns then play on wave 9.
+    GameState.wave = kWaveKindRows + 1;
     for (int i = 0; i < 27; i++) BenchSpawnArrived(AlienPool[i], 3 + i % 9);
     GameState.wave = 9;
     GameState.kindRow = 8;
@@ -162,7 +165,7 @@ int main(int argc, char **argv) {
           Explode(alien);
           kills++;
         }
-      Frames(6, GameFrame);
+      Frames(after, GameFrame);
     } else if (!std::strcmp(scene, "pickup")) {
       for (int kind = 0; kind < 4; kind++) {
         BonusSpawn(60.0f + 90 * kind, 120);

@@ -2,6 +2,8 @@
 // the smart bomb and contact with the ship; a game reset clears every flag.
 #include "aliens/alien.h"
 
+#include "aliens/alien_kinds.h"
+
 #include "game/atlas.h"
 
 Alien AlienPool[kAlienPoolSize];
@@ -14,7 +16,7 @@ bool AnyAlienActive() {
 }
 
 void AlienTakeSprite(Alien &alien) {
-  const SpriteRect &sprite = Sprite(kAlien0 + alien.kind);
+  const SpriteRect &sprite = Sprite(kAlienKinds[alien.kind].sprite);
   alien.srcX1 = sprite.x1;
   alien.srcY1 = sprite.y1;
   alien.srcX2 = sprite.x2;

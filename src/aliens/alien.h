@@ -9,7 +9,7 @@
 struct Alien {
   uint8_t active;                    // 1 while the slot holds a live alien
   float arrivalProgress;             // 0 at spawn, +0.01 a frame warping in, then exactly 1
-  int32_t kind;                      // 0..11: looks, energy, points, behaviour
+  int32_t kind;                      // row of kAlienKinds: looks, energy, points, behaviour
   float alpha;                       // opacity, +0.05 a behaviour step up to 1
   float x, y;                        // top-left of the sprite (the spawn point while arriving)
   float srcX1, srcY1, srcX2, srcY2;  // sprite in the sprites picture

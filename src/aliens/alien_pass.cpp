@@ -85,7 +85,7 @@ static void DrawAlien(KGraphic *picture, Alien &alien) {
 void AlienPass(KGraphic *picture) {
   if (Input::IsKeyDown(kKeyU)) {
     // The smart-bomb ring on demand; the game stands still while U is held.
-    PopupSpawn(-4, 240.0f, 240.0f);
+    PopupSpawn(kPopupMarkSmartBomb, 240.0f, 240.0f);
     Input::WaitKeyRelease(kKeyU);
   }
 

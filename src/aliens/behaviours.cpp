@@ -1,23 +1,17 @@
-// One frame of an arrived alien: fade in, turn, move by family, fire check.
-// Families: 0 chaser, 1 drifter, 2 dasher, 3..5 hoppers, 6..8 swoopers,
-// 9..11 wanderers. Random() draws happen in a fixed order per family, since a
+// One frame of an arrived alien: fade in, turn, move by its kind's motion,
+// fire check. Random() draws happen in a fixed order per motion, since a
 // seeded replay must play the same game.
 #include "aliens/behaviours.h"
 
 #include <cmath>
 
+#include "aliens/alien_kinds.h"
 #include "aliens/alien_shots.h"
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/random.h"
 
-// What a step knows before anything moves: the old position and the centre.
-struct StepStart {
-  float oldX, oldY;
-  float centreX, centreY;
-};
-
-static void ChaserMove(Alien &alien, const StepStart &start) {
+void ChaserMove(Alien &alien, const StepStart &start) {
   // Pulls toward the ship's top-left corner, compared with the alien's centre.
   if (GameState.heroX < start.centreX) alien.vx -= 0.01f;
   if (GameState.heroX > start.centreX) alien.vx += 0.01f;
@@ -31,7 +25,7 @@ static void ChaserMove(Alien &alien, const StepStart &start) {
   alien.y += alien.vy;
 }
 
-static void DrifterMove(Alien &alien, const StepStart &start) {
+void DrifterMove(Alien &alien, const StepStart &start) {
   constexpr float kFar = kFieldSize + kFieldMargin;
   if (start.oldX < -kFieldMargin || kFar - alien.width < start.oldX) alien.vx = -alien.vx;
   if (start.oldY < -kFieldMargin || kFar - alien.height < start.oldY) alien.vy = -alien.vy;
@@ -61,7 +55,7 @@ static void ChooseDashTarget(Alien &alien) {
   }
 }
 
-static void DasherMove(Alien &alien, const StepStart &) {
+void DasherMove(Alien &alien, const StepStart &) {
   alien.timer += 1.0f;
   alien.x += alien.vx;
   alien.y += alien.vy;
@@ -111,10 +105,10 @@ static void HopOneAxis(Alien &alien, int period) {
   alien.y += alien.vy;
 }
 
-static void Hopper30Move(Alien &alien, const StepStart &) { HopOneAxis(alien, 30); }
-static void Hopper50Move(Alien &alien, const StepStart &) { HopOneAxis(alien, 50); }
+void Hopper30Move(Alien &alien, const StepStart &) { HopOneAxis(alien, 30); }
+void Hopper50Move(Alien &alien, const StepStart &) { HopOneAxis(alien, 50); }
 
-static void HopperBothMove(Alien &alien, const StepStart &) {
+void HopperBothMove(Alien &alien, const StepStart &) {
   alien.timer += 1.0f;
   if (alien.timer >= 50.0f) {
     alien.timer = 0.0f;
@@ -145,7 +139,7 @@ static float RandomNearHero(float heroCoordinate) {
 static const DPoint kSwoopCorners[4] = {
     {0, 0}, {kAlienMaxPosition, 0}, {kAlienMaxPosition, kAlienMaxPosition}, {0, kAlienMaxPosition}};
 
-static void SwooperMove(Alien &alien, const StepStart &start) {
+void SwooperMove(Alien &alien, const StepStart &start) {
   FlyCurve(alien, start);
   alien.timer += 0.005f;
   if (alien.timer > 1.0f) {
@@ -158,7 +152,7 @@ static void SwooperMove(Alien &alien, const StepStart &start) {
   }
 }
 
-static void WandererMove(Alien &alien, const StepStart &start) {
+void WandererMove(Alien &alien, const StepStart &start) {
   FlyCurve(alien, start);
   alien.timer += 0.005f;
   if (alien.timer > 1.0f) {
@@ -172,13 +166,6 @@ static void WandererMove(Alien &alien, const StepStart &start) {
     alien.curveControl = {controlX, controlY};
   }
 }
-
-typedef void (*AlienMotion)(Alien &alien, const StepStart &start);
-
-static const AlienMotion kMotionOfKind[12] = {
-    ChaserMove,  DrifterMove, DasherMove,  Hopper30Move, Hopper50Move, HopperBothMove,
-    SwooperMove, SwooperMove, SwooperMove, WandererMove, WandererMove, WandererMove,
-};
 
 void AlienBehaviourStep(Alien &alien) {
   alien.alpha += 0.05f;
@@ -196,7 +183,7 @@ void AlienBehaviourStep(Alien &alien) {
   start.centreX = alien.x + alien.width / 2.0f;
   start.centreY = alien.y + alien.height / 2.0f;
 
-  if (alien.kind >= 0 && alien.kind < 12) kMotionOfKind[alien.kind](alien, start);
+  if (alien.kind >= 0 && alien.kind < kAlienKindCount) kAlienKinds[alien.kind].motion(alien, start);
 
   if (Random() % GameState.fireOdds == 0) AlienFire(alien);
 }

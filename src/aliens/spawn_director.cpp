@@ -4,6 +4,7 @@
 #include "aliens/spawn_director.h"
 
 #include "aliens/alien.h"
+#include "aliens/alien_kinds.h"
 #include "aliens/behaviours.h"
 #include "base/sound_bank.h"
 #include "base/sound_list.h"
@@ -11,9 +12,9 @@
 #include "game/geometry.h"
 #include "game/random.h"
 
-// Kinds of waves 1 to 13, one row a wave, picked by Random() % 12. From wave
-// 14 every kind is equally likely.
-const int32_t AlienKindTable[13][12] = {
+// Kinds of waves 1 to 13, one row a wave, each entry as likely. From wave 14
+// every kind is equally likely.
+const int32_t AlienKindTable[kWaveKindRows][kWaveKindChoices] = {
     {3, 3, 3, 4, 3, 3, 3, 3, 3, 3, 4, 3},     {3, 4, 3, 4, 3, 4, 5, 3, 3, 3, 4, 3},
     {3, 4, 3, 4, 3, 4, 5, 3, 5, 3, 4, 3},     {3, 6, 3, 4, 3, 4, 5, 3, 5, 3, 6, 3},
     {3, 6, 3, 10, 3, 4, 5, 3, 5, 3, 6, 3},    {3, 6, 3, 10, 3, 5, 6, 3, 5, 3, 6, 3},
@@ -21,39 +22,6 @@ const int32_t AlienKindTable[13][12] = {
     {3, 7, 5, 6, 8, 7, 5, 9, 5, 9, 6, 10},    {3, 10, 11, 9, 0, 7, 5, 9, 5, 9, 6, 10},
     {3, 1, 0, 9, 0, 7, 5, 0, 5, 1, 6, 10},    {3, 1, 2, 2, 0, 7, 5, 0, 9, 10, 11, 10},
     {0, 1, 2, 2, 2, 5, 5, 5, 11, 11, 11, 10},
-};
-
-// Extra set-up a kind gets at spawn, as bits.
-enum SpawnSetup : uint8_t {
-  kSetupDrift = 1,       // random diagonal velocity of 0.5
-  kSetupFirstHop = 2,    // first hop toward a random nearby point
-  kSetupCurveAgain = 4,  // curve control point drawn a second time
-  kSetupEarlyStep = 8,   // one behaviour step while still warping in
-};
-
-// The sprite of kind k is kAlien0 + k.
-struct AlienKindLooks {
-  float arrivalOffset;  // both arrival offsets
-  uint8_t spins;
-  bool doubleSpin;
-  float energy;
-  int32_t points;
-  uint8_t setup;  // SpawnSetup bits
-};
-
-static const AlienKindLooks kKindLooks[12] = {
-    {40, 1, false, 7, 100, 0},
-    {40, 1, false, 15, 150, kSetupDrift},
-    {40, 1, true, 25, 200, 0},
-    {20, 1, true, 1, 10, kSetupFirstHop},
-    {20, 1, true, 3, 20, kSetupFirstHop},
-    {20, 1, true, 6, 50, kSetupFirstHop},
-    {20, 0, false, 2, 20, 0},
-    {20, 0, false, 4, 50, kSetupCurveAgain},
-    {20, 0, false, 6, 100, 0},
-    {20, 0, false, 2, 50, kSetupCurveAgain | kSetupEarlyStep},
-    {20, 0, false, 4, 75, kSetupCurveAgain | kSetupEarlyStep},
-    {20, 0, false, 6, 100, kSetupCurveAgain | kSetupEarlyStep},
 };
 
 // The first leg of a curve: from the spawn point, bending through a random
@@ -88,44 +56,49 @@ void AlienSpawn(Alien &alien) {
 
   DrawFirstCurve(alien);
 
-  if (GameState.wave < 14) {
-    alien.kind = AlienKindTable[GameState.kindRow][Random() % 12];
+  if (GameState.wave <= kWaveKindRows) {
+    alien.kind = AlienKindTable[GameState.kindRow][Random() % kWaveKindChoices];
   } else {
-    alien.kind = Random() % 12;
+    alien.kind = Random() % kAlienKindCount;
   }
 
-  const AlienKindLooks &looks = kKindLooks[alien.kind];
+  const AlienKind &kind = kAlienKinds[alien.kind];
   AlienTakeSprite(alien);
-  alien.arrivalOffsetX = looks.arrivalOffset;
-  alien.arrivalOffsetY = looks.arrivalOffset;
-  alien.spins = looks.spins;
-  if (looks.doubleSpin) alien.spin *= 2.0f;
-  alien.energy = looks.energy;
-  alien.points = looks.points;
-
-  if (looks.setup & kSetupDrift) {
-    alien.vx = 0.5f;
-    alien.vy = 0.5f;
-    if (Random() % 2 == 0) alien.vx = -0.5f;
-    if (Random() % 2 == 0) alien.vy = -0.5f;
-  }
-  if (looks.setup & kSetupFirstHop) {
-    // Always 30 frames' worth, although kinds 4 and 5 first change course
-    // after 49 steps: their first hop runs past the drawn point. Only the
-    // target is kept in the field; the hop itself starts from the spawn point
-    // less the arrival offset (20), so from a spawn at 40 it ends 9 pixels
-    // (kind 3) or 29 pixels (kinds 4 and 5) past the left or top edge.
-    alien.targetX =
-        ClampToField(alien.x + static_cast<float>(Random() % 60 - 30), kAlienMaxPosition);
-    alien.targetY =
-        ClampToField(alien.y + static_cast<float>(Random() % 60 - 30), kAlienMaxPosition);
-    alien.vx = (alien.targetX - alien.x) / 30.0f;
-    alien.vy = (alien.targetY - alien.y) / 30.0f;
-  }
-  if (looks.setup & kSetupCurveAgain) DrawFirstCurve(alien);
-  if (looks.setup & kSetupEarlyStep) AlienBehaviourStep(alien);
+  alien.arrivalOffsetX = kind.arrivalOffset;
+  alien.arrivalOffsetY = kind.arrivalOffset;
+  alien.spins = kind.spins;
+  alien.spin *= kind.spinSpeed;
+  alien.energy = kind.energy;
+  alien.points = kind.points;
+  if (kind.setUp) kind.setUp(alien);
 
   PlayClip(soundBank.alienArrival);
+}
+
+void AlienSetUpDrift(Alien &alien) {
+  alien.vx = 0.5f;
+  alien.vy = 0.5f;
+  if (Random() % 2 == 0) alien.vx = -0.5f;
+  if (Random() % 2 == 0) alien.vy = -0.5f;
+}
+
+void AlienSetUpFirstHop(Alien &alien) {
+  // Always 30 frames' worth, although kinds 4 and 5 first change course
+  // after 49 steps: their first hop runs past the drawn point. Only the
+  // target is kept in the field; the hop itself starts from the spawn point
+  // less the arrival offset (20), so from a spawn at 40 it ends 9 pixels
+  // (kind 3) or 29 pixels (kinds 4 and 5) past the left or top edge.
+  alien.targetX = ClampToField(alien.x + static_cast<float>(Random() % 60 - 30), kAlienMaxPosition);
+  alien.targetY = ClampToField(alien.y + static_cast<float>(Random() % 60 - 30), kAlienMaxPosition);
+  alien.vx = (alien.targetX - alien.x) / 30.0f;
+  alien.vy = (alien.targetY - alien.y) / 30.0f;
+}
+
+void AlienSetUpCurveAgain(Alien &alien) { DrawFirstCurve(alien); }
+
+void AlienSetUpCurveAndStep(Alien &alien) {
+  DrawFirstCurve(alien);
+  AlienBehaviourStep(alien);
 }
 
 // The next wave: a fresh timer, the next kind row, tighter odds.

@@ -12,23 +12,31 @@
 // Emptied byte for byte at the start of each game (BonusAndPopupReset).
 ScorePopup ScorePopupPool[kScorePopupPoolSize];
 
-// The marks of the negative values, -1 first. The labels swell from their
-// natural size; the ring grows from nothing to far past the field's edges.
-struct PopupMark {
+// The marks, kPopupMarkPower (-1) first and on down. The labels swell from
+// their natural size; the ring grows from nothing to far past the field's
+// edges.
+struct PopupMarkLook {
   int32_t sprite;   // AtlasId
   float zoomScale;  // zoom = (1 - life) * zoomScale + zoomBase
   float zoomBase;
   bool smooth;  // drawn with linear filtering, then back to nearest
 };
 
-static const PopupMark PopupMarkTable[] = {
-    {kPopupPower, 8, 1, false},  // -1
-    {kPopupSpeed, 8, 1, false},  // -2
-    {kPopupLife, 8, 1, false},   // -3 extra life
-    {kBombRing, 120, 0, true},   // -4 smart bomb
+static const PopupMarkLook PopupMarkTable[] = {
+    {kPopupPower, 8, 1, false},  // kPopupMarkPower
+    {kPopupSpeed, 8, 1, false},  // kPopupMarkSpeed
+    {kPopupLife, 8, 1, false},   // kPopupMarkLife
+    {kBombRing, 120, 0, true},   // kPopupMarkSmartBomb
 };
 
 static constexpr int kPopupMarkCount = sizeof(PopupMarkTable) / sizeof(PopupMarkTable[0]);
+static_assert(-kPopupMarkSmartBomb == kPopupMarkCount, "a row for every mark, in order");
+
+// The row of a mark, -1 for a value that is no mark.
+static int MarkRow(int32_t value) {
+  const int row = -value - 1;
+  return row >= 0 && row < kPopupMarkCount ? row : -1;
+}
 
 void PopupSpawn(int32_t value, float x, float y) {
   for (ScorePopup &popup : ScorePopupPool) {
@@ -65,10 +73,10 @@ static void DrawMark(KGraphic *picture, ScorePopup &popup) {
   picture->SetAlphaBlend(false);
   // Marks live half as long as numbers.
   popup.life -= 0.05f;
-  int index = -popup.value - 1;
-  // 0 and values below -4 hold their slot but show nothing.
-  if (index >= 0 && index < kPopupMarkCount) {
-    const PopupMark &mark = PopupMarkTable[index];
+  // 0 and values below the last mark hold their slot but show nothing.
+  const int row = MarkRow(popup.value);
+  if (row >= 0) {
+    const PopupMarkLook &mark = PopupMarkTable[row];
     float zoom = (1 - popup.life) * mark.zoomScale + mark.zoomBase;
     if (mark.smooth) picture->SetSmoothing(true);
     const SpriteRect &r = Sprite(mark.sprite);

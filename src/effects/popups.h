@@ -7,10 +7,19 @@
 class KGraphic;
 struct Alien;
 
+// The marks a popup can show in place of points: the labels of collected
+// shells and the smart bomb's ring. Negative, so they never meet points.
+enum PopupMark : int32_t {
+  kPopupMarkPower = -1,
+  kPopupMarkSpeed = -2,
+  kPopupMarkLife = -3,
+  kPopupMarkSmartBomb = -4,
+};
+
 struct ScorePopup {
   float x, y;     // left end of a number's top edge, or top-left of a mark
   float life;     // 1 at spawn; also the opacity; free at 0 or below
-  int32_t value;  // > 0 points; -1..-4 a mark; anything else shows nothing
+  int32_t value;  // > 0 points; a PopupMark; anything else shows nothing
 };
 
 constexpr int kScorePopupPoolSize = 50;

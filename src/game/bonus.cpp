@@ -19,24 +19,68 @@
 // Emptied at the start of each game (BonusAndPopupReset).
 Bonus BonusPool[kBonusPoolSize];
 
-struct BonusKindInfo {
-  int32_t sprite;      // AtlasId, 21 by 19
-  int32_t labelPopup;  // mark shown when collecting it raises something
+struct ShellKind {
+  int32_t sprite;                // AtlasId, 21 by 19
+  int32_t mark;                  // PopupMark shown when collecting it raises something
+  SoundClip *SoundBank::*sound;  // played first thing on collecting it
+  // What collecting it does, the shell's top-left at (x, y).
+  void (*collect)(const ShellKind &kind, float x, float y);
 };
 
-static const BonusKindInfo BonusKindTable[4] = {
-    {kShellPower, -1},
-    {kShellSpeed, -2},
-    {kShellLife, -3},
-    {kShellBomb, -4},
+static void CollectPower(const ShellKind &kind, float x, float y) {
+  PopupSpawn(kind.mark, x + 5, y + 5);
+  GameState.shotPower += 0.5f;
+  GameState.fireDelay -= 2;
+  if (GameState.fireDelay < 5) GameState.fireDelay = 5;
+}
+
+static void CollectSpeed(const ShellKind &kind, float x, float y) {
+  GameState.heroSpeed += 0.2f;
+  if (GameState.heroSpeed > 3.0f) {
+    // Already at full speed: the points are only shown, never scored.
+    GameState.heroSpeed = 3.0f;
+    PopupSpawn(GameState.speedBonusValue, x, y);
+    GameState.speedBonusValue += 50;
+  } else {
+    GameState.speedBonusValue = 50;
+    PopupSpawn(kind.mark, x + 5, y + 5);
+  }
+}
+
+static void CollectLife(const ShellKind &kind, float x, float y) {
+  GameState.lives += 1;
+  if (GameState.lives > 10) {
+    GameState.lives = 10;
+    PopupSpawn(RunState.lifeBonusValue, x, y);
+    RunState.lifeBonusValue += 50;
+  } else {
+    RunState.lifeBonusValue = 50;
+    PopupSpawn(kind.mark, x + 5, y + 5);
+  }
+}
+
+static void CollectSmartBomb(const ShellKind &kind, float x, float y) {
+  PopupSpawn(kind.mark, x + 5, y + 5);
+  AliensDestroyAll();
+}
+
+// Indexed by BonusKind; a shot turns a shell to the next row, the last to
+// the first.
+static const ShellKind kShellKinds[] = {
+    {kShellPower, kPopupMarkPower, &SoundBank::bonusPickup, CollectPower},
+    {kShellSpeed, kPopupMarkSpeed, &SoundBank::bonusPickup, CollectSpeed},
+    {kShellLife, kPopupMarkLife, &SoundBank::bonusPickup, CollectLife},
+    {kShellBomb, kPopupMarkSmartBomb, &SoundBank::smartBomb, CollectSmartBomb},
 };
+
+const int kShellKindCount = sizeof kShellKinds / sizeof kShellKinds[0];
 
 void BonusSpawn(float x, float y) {
   for (Bonus &shell : BonusPool) {
     if (shell.active == 1) continue;
     shell.active = 1;
     shell.pulse = 0;
-    shell.kind = Random() % 4;
+    shell.kind = Random() % kShellKindCount;
     shell.x = static_cast<int32_t>(x);
     shell.y = static_cast<int32_t>(y);
     shell.flash = 0;
@@ -52,7 +96,7 @@ void ShellHitTest(HeroShot &shot) {
     // Closed box: a shot on the far corner (x + 20, y + 20) still counts.
     if (shot.x < shell.x || shot.x > shell.x + 20 || shot.y < shell.y || shot.y > shell.y + 20)
       continue;
-    shell.kind = (shell.kind + 1) % 4;
+    shell.kind = (shell.kind + 1) % kShellKindCount;
     shell.flash = 1.0f;
     PlayClip(soundBank.shellHit);
     // The same point goes on to the shells after this one.
@@ -64,7 +108,7 @@ void BonusDraw(KGraphic *spritesPicture) {
   spritesPicture->SetSmoothing(true);
   for (Bonus &shell : BonusPool) {
     if (shell.active != 1) continue;
-    const SpriteRect &info = Sprite(BonusKindTable[shell.kind & 3].sprite);
+    const SpriteRect &info = Sprite(kShellKinds[shell.kind].sprite);
     shell.pulse += 0.1f;
     if (shell.pulse > 6.28f) shell.pulse = 0;
     float zoom = (std::cos(shell.pulse) + 1) / 4 + 1;
@@ -90,48 +134,9 @@ void BonusDraw(KGraphic *spritesPicture) {
 }
 
 static void CollectShell(const Bonus &shell) {
-  float x = static_cast<float>(shell.x);
-  float y = static_cast<float>(shell.y);
-  int32_t label = BonusKindTable[shell.kind & 3].labelPopup;
-  switch (shell.kind) {
-    case kBonusPower:
-      PlayClip(soundBank.bonusPickup);
-      PopupSpawn(label, x + 5, y + 5);
-      GameState.shotPower += 0.5f;
-      GameState.fireDelay -= 2;
-      if (GameState.fireDelay < 5) GameState.fireDelay = 5;
-      break;
-    case kBonusSpeed:
-      PlayClip(soundBank.bonusPickup);
-      GameState.heroSpeed += 0.2f;
-      if (GameState.heroSpeed > 3.0f) {
-        // Already at full speed: the points are only shown, never scored.
-        GameState.heroSpeed = 3.0f;
-        PopupSpawn(GameState.speedBonusValue, x, y);
-        GameState.speedBonusValue += 50;
-      } else {
-        GameState.speedBonusValue = 50;
-        PopupSpawn(label, x + 5, y + 5);
-      }
-      break;
-    case kBonusLife:
-      PlayClip(soundBank.bonusPickup);
-      GameState.lives += 1;
-      if (GameState.lives > 10) {
-        GameState.lives = 10;
-        PopupSpawn(RunState.lifeBonusValue, x, y);
-        RunState.lifeBonusValue += 50;
-      } else {
-        RunState.lifeBonusValue = 50;
-        PopupSpawn(label, x + 5, y + 5);
-      }
-      break;
-    case kBonusSmartBomb:
-      PlayClip(soundBank.smartBomb);
-      PopupSpawn(label, x + 5, y + 5);
-      AliensDestroyAll();
-      break;
-  }
+  const ShellKind &kind = kShellKinds[shell.kind];
+  PlayClip(soundBank.*kind.sound);
+  kind.collect(kind, static_cast<float>(shell.x), static_cast<float>(shell.y));
 }
 
 void BonusPickup() {

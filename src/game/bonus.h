@@ -7,12 +7,15 @@
 class KGraphic;
 struct HeroShot;
 
+// Rows of the shell table (bonus.cpp): sprite, popup mark, sound and what
+// collecting the shell does. A shot turns a shell to the next kind.
 enum BonusKind : int32_t { kBonusPower, kBonusSpeed, kBonusLife, kBonusSmartBomb };
+extern const int kShellKindCount;
 
 struct Bonus {
   uint8_t active;  // 1 while the shell lies on the field
   int32_t x, y;    // top-left of the shell sprite
-  int32_t kind;    // BonusKind
+  int32_t kind;    // BonusKind, 0..kShellKindCount - 1
   float pulse;     // halo phase, 0..6.28
   float flash;     // glow after being shot: 1, -0.1 a frame
 };

@@ -190,18 +190,34 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Opens the folder of `target` (-1 if it cannot) and gives the file's name
+// in it.
+int OpenFolderOf(const std::string &target, std::string *name) {
+  const size_t slash = target.rfind('/');
+  const std::string folderPath = slash == std::string::npos ? "."
+                                 : slash == 0               ? "/"
+                                                            : target.substr(0, slash);
+  *name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// RemoveLeftovers for a save that does not go through a new file.
+void RemoveLeftoversOf(const std::string &target) {
+  std::string name;
+  const int folder = OpenFolderOf(target, &name);
+  if (folder < 0) return;
+  RemoveLeftovers(folder, name);
+  close(folder);
+}
+
 // The save through a new file beside `target`, named within its folder so
 // that a path at the system's limit still takes it. *made tells whether the
 // new file could be created at all.
 bool SaveThroughNewFile(const std::string &target, const struct stat *old, const void *bytes,
                         size_t size, bool *made) {
   *made = false;
-  const size_t slash = target.rfind('/');
-  const std::string folderPath = slash == std::string::npos ? "."
-                                 : slash == 0               ? "/"
-                                                            : target.substr(0, slash);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string name;
+  const int folder = OpenFolderOf(target, &name);
   if (folder < 0) return false;
   RemoveLeftovers(folder, name);
   std::string temp;
@@ -354,7 +370,10 @@ bool SaveFileAtomically(const char *path, const void *bytes, size_t size) {
   if (exists && (!S_ISREG(info.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
   // A file of several names (hard links) keeps them all: written in place,
   // as an editor that keeps links does.
-  if (exists && info.st_nlink > 1) return SaveInPlace(target, bytes, size);
+  if (exists && info.st_nlink > 1) {
+    RemoveLeftoversOf(target);
+    return SaveInPlace(target, bytes, size);
+  }
 
   bool made = false;
   if (SaveThroughNewFile(target, exists ? &info : nullptr, bytes, size, &made)) return true;

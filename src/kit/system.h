@@ -21,6 +21,13 @@ const char *MakeFilePath(const char *path);
 const char *DocumentsFolder();
 uint32_t Milliseconds();
 
+// The game's saved state (the profile) has just changed in a way the player
+// would hate to lose: a high score entered, the options set. The desktop
+// writes its files when the program ends and does nothing here; the
+// browser's kit writes the profile to storage now, since a tab is often
+// closed or killed without warning.
+void SavedStateChanged();
+
 // What ReadFileStart found at a path.
 enum class FileRead {
   kMissing,     // no file, or not a regular file (a folder, FIFO, device)

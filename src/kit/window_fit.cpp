@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-int WindowScaleFor(int usableWidth, int usableHeight) {
+int WindowScaleFor(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
   int scale = 1;
-  while (kPictureSize * (scale + 1) * 4 <= usableHeight * 3 &&
-         kPictureSize * (scale + 1) <= usableWidth) {
+  while (kPictureSize * (scale + 1) + frameWidth <= usableWidth &&
+         kPictureSize * (scale + 1) + frameHeight <= usableHeight) {
     scale++;
   }
   return scale;
@@ -28,11 +28,10 @@ bool IsSoftwareRenderer(const char *glRenderer) {
 
 Viewport FitViewport(int drawableWidth, int drawableHeight) {
   int side = drawableWidth < drawableHeight ? drawableWidth : drawableHeight;
-  int scale = side / kPictureSize;
-  if (scale < 1) scale = 1;
+  if (side < 1) side = 1;
   Viewport v;
-  v.scale = scale;
-  v.size = kPictureSize * scale;
+  v.scale = side / kPictureSize;
+  v.size = v.scale > 0 ? kPictureSize * v.scale : side;
   v.x = (drawableWidth - v.size) / 2;
   v.y = (drawableHeight - v.size) / 2;
   return v;
@@ -46,12 +45,16 @@ static int ClampToPicture(int value) {
 
 void MapMouse(const Viewport &viewport, float pixelRatio, int windowX, int windowY, int *pictureX,
               int *pictureY) {
-  // Work in drawable pixels, then divide by the whole scale; floor division,
-  // so a pixel left of the picture does not round into column 0.
+  // Work in drawable pixels, then into the picture's; floor division, so a
+  // pixel left of the picture does not round into column 0.
   float drawableX = windowX * pixelRatio - viewport.x;
   float drawableY = windowY * pixelRatio - viewport.y;
-  int x = drawableX < 0 ? -1 : static_cast<int>(drawableX) / viewport.scale;
-  int y = drawableY < 0 ? -1 : static_cast<int>(drawableY) / viewport.scale;
+  // Whole scales divide exactly; a shrunk picture maps by its size.
+  const int64_t size = viewport.size > 0 ? viewport.size : kPictureSize;
+  int x =
+      drawableX < 0 ? -1 : static_cast<int>(static_cast<int64_t>(drawableX) * kPictureSize / size);
+  int y =
+      drawableY < 0 ? -1 : static_cast<int>(static_cast<int64_t>(drawableY) * kPictureSize / size);
   *pictureX = ClampToPicture(x);
   *pictureY = ClampToPicture(y);
 }

@@ -73,10 +73,11 @@ void MenuLoop() {
   TitleRippleInit();
   StartTitle();
 
-  float slide = 0.0f;      // title position, 0 off screen .. 1 in place
-  bool landed = false;     // the title has reached its place since the menu (re)started
-  float fadeAlpha = 0.0f;  // opacity of the veil while fading into a game
-  float fadeStep = 0.0f;   // 0 until Play is confirmed
+  float slide = 0.0f;         // title position, 0 off screen .. 1 in place
+  bool landed = false;        // the title has reached its place since the menu (re)started
+  float fadeAlpha = 0.0f;     // opacity of the veil while fading into a game
+  float fadeStep = 0.0f;      // 0 until Play is confirmed
+  bool optionsShown = false;  // the options panel was drawn last frame
 
   for (;;) {
     gameWindow->ResetView();
@@ -101,6 +102,9 @@ void MenuLoop() {
 
     MenuDrawItems();
 
+    // The levels set and a reset of the table are kept once the panel closes.
+    if (optionsShown && RunState.menuSelection != 1) SystemTools::SavedStateChanged();
+    optionsShown = RunState.menuSelection == 1;
     if (RunState.menuSelection == 1) OptionsPanelFrame(menuPicture);
     if (RunState.menuSelection == 2) HighScorePanelFrame(menuPicture);
 

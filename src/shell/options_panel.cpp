@@ -28,6 +28,17 @@ static void DrawLabel(KGraphic *picture, const PanelLabel &label) {
   picture->DrawRegionTransformed(r.x1, r.y1, r.x2, r.y2, label.x, label.y, 270, 1, 1, false, false);
 }
 
+// A level square in the panel's neon: a cyan edge round a white core when
+// lit; an empty one is a dim edge round a dark core. The edge is the
+// square's whole rectangle, the core a pixel inside it.
+static void DrawLevelSquare(int x, int y, bool lit) {
+  KGraphic::FillRect(x, y, x + 8, y + 10, 0.25f, 0.85f, 1.0f, lit ? 1.0f : 0.5f);
+  if (lit)
+    KGraphic::FillRect(x + 1, y + 1, x + 7, y + 9, 1, 1, 1, 1);
+  else
+    KGraphic::FillRect(x + 1, y + 1, x + 7, y + 9, 0.02f, 0.04f, 0.10f, 0.7f);
+}
+
 static bool Inside(int mx, int my, int x1, int y1, int x2, int y2) {
   return x1 <= mx && mx <= x2 && y1 <= my && my <= y2;
 }
@@ -46,12 +57,12 @@ void OptionsPanelFrame(KGraphic *picture) {
   // silence. The hit zones are taller than the squares.
   for (int i = 0; i < 10; i++) {
     int x = 115 + 15 * i;
-    KGraphic::FillRect(x, 174, x + 8, 184, 1, 1, 1, SoundLevel >= i ? 1.0f : 0.5f);
+    DrawLevelSquare(x, 174, SoundLevel >= i);
     if (held && Inside(mx, my, x, 164, x + 8, 190)) {
       if (SoundLevel != i) soundBank.menuMove->Play();
       SoundLevel = i;
     }
-    KGraphic::FillRect(x, 216, x + 8, 226, 1, 1, 1, MusicLevel >= i ? 1.0f : 0.5f);
+    DrawLevelSquare(x, 216, MusicLevel >= i);
     if (held && Inside(mx, my, x, 206, x + 8, 232)) MusicLevel = i;
   }
 

@@ -128,6 +128,7 @@ bool HighScoreInsert() {
   profile.scores[row] = score;
   profile.waves[row] = wave;
   RunState.lastInsertedRow = row;
+  SystemTools::SavedStateChanged();
 
   // The menu comes back with the high-score panel open and its item lit.
   RunState.menuSelection = 2;

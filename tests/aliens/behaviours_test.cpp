@@ -1,10 +1,13 @@
-// How the twelve kinds move, turn, fade in and fire.
+// How the alien kinds move, turn, fade in and fire.
 #include <cmath>
 #include <cstring>
 
+#include "aliens/alien_kinds.h"
 #include "aliens/alien_shots.h"
 #include "aliens/behaviours.h"
+#include "aliens/spawn_director.h"
 #include "aliens_fixture.h"
+#include "game/atlas.h"
 #include "game/game_state.h"
 #include "game/random.h"
 
@@ -365,4 +368,31 @@ TEST_F(AliensTest, FireCheckEveryStep) {
   }
   EXPECT_GT(fired, 850);
   EXPECT_LT(fired, 1150);
+}
+
+// Whatever the table holds, a spawned alien of every kind gets its kind's
+// sprite and looks and leaves its spawn point once arrived.
+TEST_F(AliensTest, EveryKindSpawnsWithItsLooksAndMoves) {
+  GameState.wave = kWaveKindRows + 1;  // any kind may be drawn
+  GameState.fireOdds = 1 << 30;
+  for (int kind = 0; kind < kAlienKindCount; kind++) {
+    SCOPED_TRACE(kind);
+    Alien alien{};
+    do {
+      AlienSpawn(alien);
+    } while (alien.kind != kind);
+    const AlienKind &row = kAlienKinds[kind];
+    EXPECT_EQ(alien.srcX1, Sprite(row.sprite).x1);
+    EXPECT_EQ(alien.srcY2, Sprite(row.sprite).y2);
+    EXPECT_EQ(alien.energy, row.energy);
+    EXPECT_EQ(alien.points, row.points);
+    alien.arrivalProgress = 1.0f;
+    const float x = alien.x, y = alien.y;
+    float farthest = 0;
+    for (int step = 0; step < 300; step++) {
+      AlienBehaviourStep(alien);
+      farthest = std::fmax(farthest, std::fabs(alien.x - x) + std::fabs(alien.y - y));
+    }
+    EXPECT_GT(farthest, 5.0f) << "it never moved";
+  }
 }

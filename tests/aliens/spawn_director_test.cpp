@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "aliens/alien_kinds.h"
 #include "aliens/alien_pass.h"
 #include "aliens/alien_shots.h"
 #include "aliens/behaviours.h"
@@ -117,7 +118,7 @@ TEST_F(AliensTest, HopperSpawnRecord) {
   GameState.heroY = 300;
   const uint32_t seed = FindSeed([](uint32_t s) {
     std::vector<int> d = DrawsOf(s, 8);
-    return AlienKindTable[12][d[5] % 12] == 5 && d[2] % 2 == 1;
+    return AlienKindTable[12][d[5] % kWaveKindChoices] == 5 && d[2] % 2 == 1;
   });
   const std::vector<int> d = DrawsOf(seed, 8);
   SeedRandom(seed);
@@ -179,8 +180,8 @@ TEST_F(AliensTest, DrifterSpawnRecord) {
   for (const Case &c : cases) {
     const uint32_t seed = FindSeed([&](uint32_t s) {
       std::vector<int> d = DrawsOf(s, 8);
-      return AlienKindTable[10][d[5] % 12] == 1 && d[2] % 2 == 0 && (d[6] % 2 == 0) == c.evenX &&
-             (d[7] % 2 == 0) == c.evenY;
+      return AlienKindTable[10][d[5] % kWaveKindChoices] == 1 && d[2] % 2 == 0 &&
+             (d[6] % 2 == 0) == c.evenX && (d[7] % 2 == 0) == c.evenY;
     });
     const std::vector<int> d = DrawsOf(seed, 8);
     SeedRandom(seed);
@@ -211,7 +212,7 @@ TEST_F(AliensTest, WandererSpawnTakesAnEarlyStepAndMayFire) {
   GameState.heroY = 50;
   const uint32_t seed = FindSeed([](uint32_t s) {
     std::vector<int> d = DrawsOf(s, 10);
-    return AlienKindTable[12][d[5] % 12] == 11 && d[8] % 2 == 0;
+    return AlienKindTable[12][d[5] % kWaveKindChoices] == 11 && d[8] % 2 == 0;
   });
   const std::vector<int> d = DrawsOf(seed, 10);
   SeedRandom(seed);
@@ -286,7 +287,8 @@ TEST_F(AliensTest, FirstHopCanRunPastTheLeftEdge) {
     GameState.kindRow = c.kindRow;
     const uint32_t seed = FindSeed([&](uint32_t s) {
       std::vector<int> d = DrawsOf(s, 7);
-      return d[0] % 400 == 0 && AlienKindTable[c.kindRow][d[5] % 12] == c.kind && d[6] % 60 == 0;
+      return d[0] % 400 == 0 && AlienKindTable[c.kindRow][d[5] % kWaveKindChoices] == c.kind &&
+             d[6] % 60 == 0;
     });
     SeedRandom(seed);
     Alien &alien = AlienPool[0];
@@ -310,17 +312,18 @@ TEST_F(AliensTest, FirstHopCanRunPastTheLeftEdge) {
 }
 
 TEST_F(AliensTest, KindsFromWaveFourteenAreAllEquallyLikely) {
-  GameState.wave = 14;
+  GameState.wave = kWaveKindRows + 1;
   GameState.kindRow = 13;  // past the table: must not be read
-  int seen[12] = {};
-  for (int i = 0; i < 2400; i++) {
+  std::vector<int> seen(kAlienKindCount);
+  const int spawns = 200 * kAlienKindCount;
+  for (int i = 0; i < spawns; i++) {
     Alien alien{};
     AlienSpawn(alien);
     ASSERT_GE(alien.kind, 0);
-    ASSERT_LT(alien.kind, 12);
+    ASSERT_LT(alien.kind, kAlienKindCount);
     seen[alien.kind]++;
   }
-  for (int kind = 0; kind < 12; kind++) {
+  for (int kind = 0; kind < kAlienKindCount; kind++) {
     EXPECT_GT(seen[kind], 120) << "kind " << kind;
     EXPECT_LT(seen[kind], 280) << "kind " << kind;
   }

@@ -34,7 +34,7 @@ TEST(Generator, TwoRunsWriteIdenticalFiles) {
     EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(b / relative)) << relative << " differs";
     files++;
   }
-  EXPECT_EQ(files, 4 + 17 + 1 + 4);  // pictures, sounds, element list, icons
+  EXPECT_EQ(files, 4 + 17 + 1 + 4 + 1);  // pictures, sounds, element list, icons, window icon
   std::filesystem::remove_all(a);
   std::filesystem::remove_all(b);
 }

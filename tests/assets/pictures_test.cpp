@@ -140,8 +140,10 @@ TEST(Pictures, BackgroundsTileWithoutSeams) {
 
 // The game shades the backdrop flat by 32-pixel cells; the pictures sink
 // along every cell border so that the step between two cells falls between
-// dim pixels, where it hardly shows.
-TEST(Pictures, BackgroundsDimAlongTheCellBorders) {
+// dim pixels, where it hardly shows, but by a tenth or so only: deeper, the
+// borders draw a grid over the field, plain where the lighting is even (the
+// pause picture).
+TEST(Pictures, BackgroundsDimSoftlyAlongTheCellBorders) {
   for (AtlasPicture pic : {kPicBackground1, kPicBackground2}) {
     const TgaImage &image = AtlasImage(pic);
     double border = 0, middle = 0;
@@ -153,7 +155,8 @@ TEST(Pictures, BackgroundsDimAlongTheCellBorders) {
         middle += Luma(PixelAt(image, edge + 15, i)) + Luma(PixelAt(image, edge + 16, i)) +
                   Luma(PixelAt(image, i, edge + 15)) + Luma(PixelAt(image, i, edge + 16));
       }
-    EXPECT_LT(border, middle * 0.85) << kAtlasPictures[pic].file;
+    EXPECT_LT(border, middle * 0.96) << kAtlasPictures[pic].file;
+    EXPECT_GT(border, middle * 0.85) << kAtlasPictures[pic].file;
   }
 }
 
@@ -193,25 +196,31 @@ Colour Chroma(Colour c) {
 
 double Dot(Colour a, Colour b) { return a.r * b.r + a.g * b.g + a.b * b.b; }
 
-// Explosions are cut from the 3 by 3 patch 20 pixels in from each alien's
-// top-left corner: it must be solid, bright, and of the alien's own colour.
-TEST(Pictures, ParticlePatchOfEveryAlienIsOpaqueAndBright) {
+// Explosions are twenty 3 by 3 chips cut 20 pixels in from each alien's
+// top-left corner and added onto the screen. The patch is a spark: a
+// white-hot middle (piled up at the kill, the chips flash white) in a ring of
+// the alien's own colour at full saturation and brightness (a whitish ring
+// turns to khaki as the chips fade, a dull one is lost on the backdrop).
+TEST(Pictures, ParticlePatchOfEveryAlienIsASpark) {
   const TgaImage &image = AtlasImage(kPicSprites);
   for (int kind = 0; kind < 12; kind++) {
     const AtlasElement &e = kAtlas[kAlien0 + kind];
-    Colour patch = {0, 0, 0};
-    for (int y = e.rect.y1 + 20; y < e.rect.y1 + 23; y++)
-      for (int x = e.rect.x1 + 20; x < e.rect.x1 + 23; x++) {
+    Colour ring = {0, 0, 0};
+    for (int dy = 0; dy < 3; dy++)
+      for (int dx = 0; dx < 3; dx++) {
+        const int x = e.rect.x1 + 20 + dx, y = e.rect.y1 + 20 + dy;
         const Pixel p = PixelAt(image, x, y);
-        EXPECT_EQ(p.a, 255) << e.name << " at " << x << "," << y;
         const int top = std::max({p.r, p.g, p.b}), bottom = std::min({p.r, p.g, p.b});
-        EXPECT_GE(top, 200) << e.name << " at " << x << "," << y;
-        // Saturated: added over and over as the chips fade, a whitish
-        // colour turns to a dull khaki.
-        EXPECT_GE(top - bottom, top * 6 / 10) << e.name << " at " << x << "," << y;
-        patch.r += p.r, patch.g += p.g, patch.b += p.b;
+        EXPECT_EQ(p.a, 255) << e.name << " at " << x << "," << y;
+        if (dx == 1 && dy == 1) {
+          EXPECT_GE(bottom, 245) << e.name << ": the middle is not white-hot";
+          continue;
+        }
+        EXPECT_GE(top, 240) << e.name << " at " << x << "," << y;
+        EXPECT_LE(bottom, top / 10) << e.name << " at " << x << "," << y << ": not saturated";
+        ring.r += p.r, ring.g += p.g, ring.b += p.b;
       }
-    EXPECT_GT(Dot(Chroma(patch), Chroma(MeanInk(e))), 0.8) << e.name << ": patch off colour";
+    EXPECT_GT(Dot(Chroma(ring), Chroma(MeanInk(e))), 0.8) << e.name << ": patch off colour";
   }
 }
 
@@ -263,9 +272,41 @@ TEST(Pictures, TougherKindsOfAFamilyAreLarger) {
   }
 }
 
+// The mean brightness of an element's ink.
+double MeanInkLuma(const AtlasElement &e) {
+  const TgaImage &image = AtlasImage(e.picture);
+  double sum = 0;
+  int n = 0;
+  for (int y = e.rect.y1; y < e.rect.y2; y++)
+    for (int x = e.rect.x1; x < e.rect.x2; x++)
+      if (IsInk(PixelAt(image, x, y))) sum += Luma(PixelAt(image, x, y)), n++;
+  return n > 0 ? sum / n : 0;
+}
+
+// Brightness tells the tiers of a family apart too: each kind is brighter
+// than the one below it, the weakest clearly dimmer than the toughest and
+// with no white in its lines (only its sparks' white-hot middles, one or
+// two pixels), the toughest with a white-hot core.
+TEST(Pictures, TougherKindsOfAFamilyAreBrighter) {
+  const std::vector<std::vector<int>> families = {{3, 4, 5}, {6, 7, 8}, {9, 11}};
+  auto whiteHot = [](Pixel p) { return p.a == 255 && std::min({p.r, p.g, p.b}) >= 235; };
+  for (const std::vector<int> &kinds : families) {
+    const AtlasElement &weakest = kAtlas[kAlien0 + kinds.front()];
+    const AtlasElement &toughest = kAtlas[kAlien0 + kinds.back()];
+    for (size_t i = 1; i < kinds.size(); i++)
+      EXPECT_GT(MeanInkLuma(kAtlas[kAlien0 + kinds[i]]),
+                MeanInkLuma(kAtlas[kAlien0 + kinds[i - 1]]) + 5)
+          << "kinds " << kinds[i - 1] << " and " << kinds[i];
+    EXPECT_LT(MeanInkLuma(weakest), MeanInkLuma(toughest) * 0.88) << weakest.name;
+    EXPECT_LE(CountPixels(weakest, whiteHot), 2) << weakest.name;
+    EXPECT_GE(CountPixels(toughest, whiteHot), 5) << toughest.name;
+  }
+}
+
 // Aliens and the ship are drawn turned with nearest sampling: a line whose
 // solid core is under two pixels wide breaks into beads that crawl as it
-// turns. Nearly every core pixel must lie in a solid 2 by 2 block.
+// turns. Nearly every core pixel (opaque and bright, as the weakest tier's
+// dimmed lines are) must lie in a solid 2 by 2 block.
 TEST(Pictures, TurnedSpritesHaveLinesAtLeastTwoPixelsWide) {
   std::vector<AtlasId> ids = {kShip};
   for (int kind = 0; kind < 12; kind++) ids.push_back((AtlasId)(kAlien0 + kind));
@@ -275,7 +316,7 @@ TEST(Pictures, TurnedSpritesHaveLinesAtLeastTwoPixelsWide) {
     auto core = [&](int x, int y) {
       if (x < e.rect.x1 || y < e.rect.y1 || x >= e.rect.x2 || y >= e.rect.y2) return false;
       const Pixel p = PixelAt(image, x, y);
-      return p.a >= 250 && std::max({p.r, p.g, p.b}) >= 200;
+      return p.a >= 250 && std::max({p.r, p.g, p.b}) >= 170;
     };
     int cores = 0, held = 0;
     for (int y = e.rect.y1; y < e.rect.y2; y++)
@@ -391,6 +432,63 @@ TEST(Pictures, HudLettersHaveWhiteCores) {
     });
     EXPECT_GE(white, CountPixels(e, IsInk) / 6) << e.name;
   }
+}
+
+// The pause sign and the shell labels are the HUD's look at 7 to 9 rows:
+// white letters five rows high whose stems are two pixels wide (a one-pixel
+// hairline is the thin face they replaced), every white pixel edged in cyan
+// or in more white, never in the see-through picture.
+TEST(Pictures, SmallSignsHaveBoldWhiteLettersWithACyanEdge) {
+  for (AtlasId id : {kPauseSign, kPopupPower, kPopupSpeed, kPopupLife}) {
+    const AtlasElement &e = kAtlas[id];
+    const TgaImage &image = AtlasImage(e.picture);
+    auto white = [&](int x, int y) {
+      if (x < e.rect.x1 || y < e.rect.y1 || x >= e.rect.x2 || y >= e.rect.y2) return false;
+      const Pixel p = PixelAt(image, x, y);
+      return p.a == 255 && std::min({p.r, p.g, p.b}) >= 245;
+    };
+    int count = 0, hairlines = 0, unedged = 0;
+    for (int y = e.rect.y1; y < e.rect.y2; y++)
+      for (int x = e.rect.x1; x < e.rect.x2; x++) {
+        if (!white(x, y)) continue;
+        count++;
+        hairlines += !white(x - 1, y) && !white(x + 1, y);
+        for (const auto &n : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+          if (white(n.first, n.second)) continue;
+          const bool inside = n.first >= e.rect.x1 && n.second >= e.rect.y1 &&
+                              n.first < e.rect.x2 && n.second < e.rect.y2;
+          const Pixel q = inside ? PixelAt(image, n.first, n.second) : Pixel{0, 0, 0, 0};
+          unedged += !(q.a == 255 && q.b > q.r + 60 && q.g > q.r + 40 && Luma(q) < 160);
+        }
+      }
+    EXPECT_GE(count, 40) << e.name;
+    EXPECT_EQ(hairlines, 0) << e.name << ": strokes under two pixels wide";
+    EXPECT_EQ(unedged, 0) << e.name << ": white pixels without the cyan edge";
+    const auto rows = RowSpan(e, [](Pixel p) {
+      return p.a == 255 && std::min({p.r, p.g, p.b}) >= 245;
+    });
+    EXPECT_EQ(rows.second - rows.first + 1, 5) << e.name;
+  }
+}
+
+// The life icons are drawn 6 pixels apart: each ship keeps to five columns,
+// so that a dark column parts it from the next, and has the ship's white
+// hull and gold outline.
+TEST(Pictures, LifeIconsKeepApartAtTheirSpacing) {
+  const AtlasElement &e = kAtlas[kLifeIcon];
+  const TgaImage &image = AtlasImage(e.picture);
+  int first = e.rect.x2, last = -1, hull = 0, gold = 0;
+  for (int y = e.rect.y1; y < e.rect.y2; y++)
+    for (int x = e.rect.x1; x < e.rect.x2; x++) {
+      const Pixel p = PixelAt(image, x, y);
+      if (!(p.a == 255 && Luma(p) >= 120)) continue;
+      first = std::min(first, x), last = std::max(last, x);
+      hull += std::min({p.r, p.g, p.b}) >= 220;
+      gold += p.r >= 230 && p.b < 120;
+    }
+  EXPECT_LE(last - first + 1, 5);
+  EXPECT_GE(hull, 5);
+  EXPECT_GE(gold, 10);
 }
 
 // A turned label as the player sees it: the kit turns the stored strip

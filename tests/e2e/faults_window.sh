@@ -27,6 +27,7 @@ rm "$install/data/background1.tga" "$install/data/audio/shothero.ogg"
 
 home="$E2E_TMP/home"
 mkdir -p "$home"
+e2e_wait_display || fail "the display takes no client"
 (cd "$E2E_TMP" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=no-such-driver \
    exec "$install/quilbara") >"$E2E_TMP/game.log" 2>&1 &
 GAME_PID=$!

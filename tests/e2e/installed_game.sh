@@ -4,7 +4,7 @@
 # metainfo in share/, the icon at 32, 64, 128 and 256 pixels under the name
 # the desktop entry gives. Started through the link under Xvfb, it finds its
 # data (the menu shows as menu.tga has it), its window has the class the
-# desktop entry expects, and Quit ends it with 0.
+# desktop entry expects and its own icon, and Quit ends it with 0.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/lib/xvfb.bash"
@@ -46,6 +46,7 @@ done
 # Started through the link, from another folder.
 home="$E2E_TMP/home"
 mkdir -p "$home"
+e2e_wait_display || fail "the display takes no client"
 (cd "$E2E_TMP" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
    SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" exec "$prefix/bin/quilbara") >"$E2E_TMP/game.log" 2>&1 &
 GAME_PID=$!
@@ -53,6 +54,9 @@ E2E_PIDS+=("$GAME_PID")
 w=$(e2e_find_window) || fail "no window"
 class=$(xprop -id "$w" WM_CLASS)
 [[ "$class" == *"\"$wmclass\""* ]] || fail "window class is '$class', the desktop entry expects $wmclass"
+# The window carries its own icon (for window managers that do not look it
+# up through the desktop entry), read from the installed data.
+xprop -id "$w" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no 64x64 icon of its own"
 sleep 2
 shot="$E2E_TMP/menu.png"
 import -window "$w" "$shot" || fail "no screenshot"

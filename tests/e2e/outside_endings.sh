@@ -9,6 +9,8 @@
 #   term          SIGTERM                               0          the level saved
 #   interrupt     SIGINT (Ctrl+C)                       0          the level saved
 #   hangup_menu   SIGHUP in the menu, no game started   0          the level saved
+#   hangup_piped  SIGHUP with the reader of the game's  0          the level saved
+#                 output gone first (quilbara | less)
 #   server_gone   the display server killed             0          the level saved
 #   client_killed the game's X connection killed        0          the level saved
 #                 (xdotool windowkill, as xkill does)
@@ -49,9 +51,20 @@ row() (
   cp "$docs/quilbar.prf" "$E2E_TMP/old.prf"
   local limit=unlimited
   [ "$name" = size_limit ] && limit=0
+  # The game's output goes to the log, or for hangup_piped through a pipe
+  # whose reader is ended before the hangup.
+  local out="$E2E_TMP/game.log" reader=
+  if [ "$name" = hangup_piped ]; then
+    out="$E2E_TMP/pipe"
+    mkfifo "$out"
+    cat "$out" >"$E2E_TMP/game.log" &
+    reader=$!
+    E2E_PIDS+=("$reader")
+  fi
   # The game's shell is its own: the signals go to the game alone.
+  e2e_wait_display || fail "the display takes no client"
   (cd "$E2E_TMP" && ulimit -f "$limit" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=dummy \
-     exec "$build/quilbara") >"$E2E_TMP/game.log" 2>&1 &
+     exec "$build/quilbara") >"$out" 2>&1 &
   GAME_PID=$!
   E2E_PIDS+=("$GAME_PID")
   local w
@@ -59,10 +72,7 @@ row() (
   xdotool windowfocus "$w" 2>/dev/null || true
   sleep 1.5                                # the title lands
   e2e_key "$w" Down                        # Options
-  xdotool mousemove --window "$w" 164 179  # sound square 3
-  sleep 0.3
-  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
-  sleep 0.3
+  e2e_click "$w" 164 179  # sound square 3
   if [ "$name" = size_limit ]; then
     e2e_key "$w" Down Down Return          # High scores, Quit, confirm
   else
@@ -76,6 +86,7 @@ row() (
     fi
     case $name in
       hangup|hangup_menu) kill -HUP "$GAME_PID" ;;
+      hangup_piped) kill "$reader"; wait "$reader" 2>/dev/null || true; kill -HUP "$GAME_PID" ;;
       quit_signal) kill -QUIT "$GAME_PID" ;;
       term) kill -TERM "$GAME_PID" ;;
       interrupt) kill -INT "$GAME_PID" ;;
@@ -108,7 +119,8 @@ row() (
   echo "$name: status 0, sound level $sound"
 )
 
-rows=(hangup quit_signal term interrupt hangup_menu server_gone client_killed window_gone size_limit)
+rows=(hangup quit_signal term interrupt hangup_menu hangup_piped server_gone client_killed window_gone
+      size_limit)
 for name in "${rows[@]}"; do
   row "$name" || exit 1
 done

@@ -15,10 +15,7 @@ E2E_PIDS+=("$GAME_PID")   # the cleanup trap ends the game too, on every path
 w=$(e2e_find_window)
 sleep 1.5                               # the title lands
 e2e_key "$w" Down                       # Options: its panel shows
-xdotool mousemove --window "$w" 164 179 # sound square 3
-sleep 0.3
-xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
-sleep 0.3
+e2e_click "$w" 164 179  # sound square 3
 e2e_key "$w" Down Down Return           # High scores, Quit, confirm
 e2e_wait_exit 10 || true
 [ "$E2E_STATUS" = 0 ] || { echo "first run ended with $E2E_STATUS" >&2; exit 1; }

@@ -78,10 +78,7 @@ awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' ||
 # Options, then a click on sound square 3: picture (164, 179), window (328, 358).
 e2e_key "$w" Down
 sleep 0.3
-xdotool mousemove --window "$w" 328 358
-sleep 0.3
-xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
-sleep 0.3
+e2e_click "$w" 328 358
 
 fullscreen="skipped (no window manager to grant fullscreen)"
 if [ -n "$wm" ]; then
@@ -101,10 +98,7 @@ if [ -n "$wm" ]; then
   different=$(blocky "$E2E_TMP/picture3.png" 3)
   [ "$different" = 0 ] || fail "the fullscreen picture is not crisp: $different pixels differ from 3x3 blocks"
   # Music square 5: picture (194, 219), screen (560 + 3 * 194 + 1, 80 + 3 * 219 + 1).
-  xdotool mousemove --window "$w" 1143 738
-  sleep 0.3
-  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
-  sleep 0.3
+  e2e_click "$w" 1143 738
   # On Quit, Alt+Enter goes back to the window; its Enter is the kit's, so
   # the game must not take it as a confirm and end.
   e2e_key "$w" Down Down

@@ -5,23 +5,27 @@
 #include <algorithm>
 #include <cstdint>
 
-TEST(WindowFit, ScaleForDesktopHeights) {
+TEST(WindowFit, ScaleWhoseWindowAndFrameFitTheDesktop) {
   struct Case {
-    int width, height, scale;
+    int width, height, frameWidth, frameHeight, scale;
   } cases[] = {
-      {1920, 1080, 1},
-      {2560, 1440, 2},
-      {3840, 2160, 3},
-      {2560, 1600, 2},
-      {1280, 720, 1},
-      {800, 600, 1},
-      {1024, 640, 1},
-      {7680, 4320, 6},
+      {1920, 1080, kFrameAllowanceWidth, kFrameAllowanceHeight, 2},
+      {1280, 1024, kFrameAllowanceWidth, kFrameAllowanceHeight, 2},
+      {1280, 1024, 2, 70, 1},  // a title bar too tall for 960 lines
+      {2560, 1440, kFrameAllowanceWidth, kFrameAllowanceHeight, 2},
+      {2560, 1440, 0, 0, 3},  // no window manager, no frame: 1440 lines exactly
+      {3840, 2160, kFrameAllowanceWidth, kFrameAllowanceHeight, 4},
+      {1366, 768, kFrameAllowanceWidth, kFrameAllowanceHeight, 1},
+      {1024, 600, 2, 24, 1},
+      {7680, 4320, kFrameAllowanceWidth, kFrameAllowanceHeight, 8},
+      {320, 240, kFrameAllowanceWidth, kFrameAllowanceHeight, 1},  // never below 1
       // A tall narrow screen: the width bounds the scale.
-      {1000, 4000, 2},
+      {1000, 4000, kFrameAllowanceWidth, kFrameAllowanceHeight, 2},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(WindowScaleFor(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(WindowScaleFor(c.width, c.height, c.frameWidth, c.frameHeight), c.scale)
+        << c.width << "x" << c.height << " with a frame of " << c.frameWidth << "x"
+        << c.frameHeight;
   }
 }
 
@@ -47,20 +51,28 @@ TEST(WindowFit, SoftwareRenderersAreKnownByName) {
   }
 }
 
-TEST(WindowFit, FullscreenViewportIsCentredWithBars) {
+TEST(WindowFit, ViewportIsCentredWithBarsAndShrunkBelowThePicture) {
   struct Case {
     int width, height, x, y, size;
   } cases[] = {
-      {1920, 1080, 480, 60, 960}, {3840, 2160, 960, 120, 1920}, {480, 480, 0, 0, 480},
-      {1440, 2560, 0, 560, 1440}, {400, 300, -40, -90, 480},  // smaller than the picture: scale 1,
-                                                              // cropped
+      {1920, 1080, 480, 60, 960},
+      {3840, 2160, 960, 120, 1920},
+      {480, 480, 0, 0, 480},
+      {1440, 2560, 0, 560, 1440},
+      {1000, 700, 260, 110, 480},
+      // Smaller than the picture: shrunk to the shorter side, never cropped.
+      {400, 300, 50, 0, 300},
+      {479, 600, 0, 60, 479},
   };
   for (const Case &c : cases) {
     Viewport v = FitViewport(c.width, c.height);
     EXPECT_EQ(v.x, c.x) << c.width << "x" << c.height;
     EXPECT_EQ(v.y, c.y) << c.width << "x" << c.height;
     EXPECT_EQ(v.size, c.size) << c.width << "x" << c.height;
-    EXPECT_EQ(v.size, v.scale * kPictureSize);
+    EXPECT_EQ(v.scale, v.size >= kPictureSize ? v.size / kPictureSize : 0);
+    if (v.scale > 0) {
+      EXPECT_EQ(v.size, v.scale * kPictureSize);
+    }
   }
 }
 
@@ -79,6 +91,10 @@ TEST(WindowFit, MouseMapsBackIntoThePicture) {
       {{480, 60, 960, 2}, 1.0f, 480 + 329, 60 + 359, 164, 179},
       {{480, 60, 960, 2}, 1.0f, 479, 59, 0, 0},  // in the bars: clamped
       {{480, 60, 960, 2}, 1.0f, 1919, 1079, 479, 479},
+      // A window shrunk to 240 by 240: half a pixel of the picture a pixel.
+      {{0, 0, 240, 0}, 1.0f, 82, 89, 164, 178},
+      {{0, 0, 240, 0}, 1.0f, 239, 239, 478, 478},
+      {{30, 0, 300, 0}, 1.0f, 29, 10, 0, 16},  // left of the picture: clamped
   };
   for (const Case &c : cases) {
     int x = -1, y = -1;

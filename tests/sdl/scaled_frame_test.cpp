@@ -94,6 +94,26 @@ TEST_F(ScaledFrame, EveryPixelOfThePictureBecomesAWholeBlock) {
   picture.texture = 0;
 }
 
+TEST_F(ScaledFrame, AWindowSmallerThanThePictureShowsItSmoothed) {
+  // Shrunk to 240 by 240 with bars of 120 left and right: alternate black
+  // and white columns become grey rather than dropped columns, and the bars
+  // stay black.
+  sdlWindow.viewport = Viewport{120, 0, 240, 0};
+  window->ResetView();
+  ASSERT_TRUE(GlRendererOffscreen()) << "no offscreen frame for a shrunk picture";
+  KGraphic::FillRect(0, 0, 480, 480, 0, 0, 0, 1);
+  for (int x = 0; x < 480; x += 2) KGraphic::FillRect(x, 0, x + 1, 480, 1, 1, 1, 1);
+  BackendFlushDraws();
+  GlRendererPresentFrame();
+  for (int x : {120, 121, 200, 301, 359}) {
+    const Rgb got = WindowPixel(x, 100);
+    EXPECT_NEAR(got.g, 128, 8) << "window column " << x << " is " << got.g << ", not grey";
+  }
+  for (int x : {0, 119, 360, 479}) {
+    EXPECT_TRUE(WindowPixel(x, 100) == (Rgb{0, 0, 0})) << "bar column " << x;
+  }
+}
+
 TEST_F(ScaledFrame, GrabAndFadeWorkOnThePictureNotTheWindow) {
   ASSERT_TRUE(GlRendererOffscreen());
   KGraphic::FillRect(0, 0, 480, 240, 1, 0, 0, 1);
@@ -123,6 +143,7 @@ TEST_F(ScaledFrame, TheMouseIsMappedIntoThePicture) {
       {{0, 0, 960, 2}, 329, 359, 164, 179},                // a scale-2 window
       {{480, 60, 960, 2}, 480 + 329, 60 + 359, 164, 179},  // fullscreen 1920 x 1080
       {{480, 60, 960, 2}, 100, 20, 0, 0},                  // on the bars: the edge
+      {{120, 0, 240, 0}, 120 + 82, 89, 164, 178},          // shrunk to 240 by 240
   };
   for (const Case &c : cases) {
     sdlWindow.viewport = c.viewport;

@@ -24,8 +24,9 @@ TEST(GameEntry, WhereNothingCanBeShownEndsWithStatusOne) {
   } cases[] = {
       // SDL then falls back to its offscreen driver: a window nobody sees.
       {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "no display found"},
+      // Tried for about a second, then SDL's own reason for the display.
       {"a display that is not there", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97",
-       "no display found"},
+       "no display found after 5 tries over 1.0 s: DISPLAY=:97 (SDL: "},
       // SDL's dummy video driver, asked for, offers windows without OpenGL.
       {"no OpenGL context", "env SDL_VIDEODRIVER=dummy", "OpenGL"},
   };

@@ -281,17 +281,24 @@ std::vector<UserCase> Cases() {
          EXPECT_EQ(flock(heldFd, LOCK_EX), 0);
        },
        true, "docs/quilbar.prf", true, 0644},
-      {"a hard-linked profile keeps its other name",
+      {"a hard-linked profile keeps its other name, and its leftovers go too",
        [](const Place &p) {
          Write(p.profile, kOld);
          p.Own(p.profile, 0640);
          fs::create_hard_link(p.profile, p.synced + "/quilbar.prf");
+         Write(p.profile + ".tmp0a1B2c", Bytes(20, 7));
+         p.Own(p.profile + ".tmp0a1B2c", 0600);
        },
-       true, "docs/quilbar.prf", true, 0640, false,
+       true,
+       "docs/quilbar.prf",
+       true,
+       0640,
+       false,
        [](const Place &p) {
          EXPECT_EQ(fs::hard_link_count(p.profile), 2u);
          EXPECT_TRUE(IsNewProfile(Read(p.synced + "/quilbar.prf"))) << "the other name was cut off";
-       }},
+       },
+       {"docs/quilbar.prf.tmp0a1B2c"}},
       {"the profile is a FIFO",
        [](const Place &p) {
          mkfifo(p.profile.c_str(), 0666);

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The page in Debian's headless chromium (tests/web/browser/page_test.js),
-# against the desktop's own pictures of the menu: the real game under a
-# private Xvfb, photographed as its title lands.
+# The page in Debian's headless chromium: a first visit played through
+# (tests/web/browser/page_test.js), against the desktop's own pictures of the
+# menu (the real game under a private Xvfb, photographed as its title
+# lands), then the page where players and portals put it: two tabs, a
+# phone, a portal's frame, and the pages that cannot run
+# (tests/web/browser/scenarios_test.js).
 #   tests/web/browser_test.sh DESKTOP_BUILD WEB_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -35,5 +38,8 @@ for i in 1 2 3 4 5 6 7 8; do
 done
 kill "$GAME_PID" 2>/dev/null || true
 
+status=0
 node "$here/browser/page_test.js" --page "$web" --desktop-menu "$E2E_TMP/desktop" \
-  ${QUILBARA_SAVE_SCREENSHOTS:+--shots "$QUILBARA_SAVE_SCREENSHOTS"}
+  ${QUILBARA_SAVE_SCREENSHOTS:+--shots "$QUILBARA_SAVE_SCREENSHOTS"} || status=1
+node "$here/browser/scenarios_test.js" --page "$web" || status=1
+exit $status

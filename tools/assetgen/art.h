@@ -76,11 +76,6 @@ void TextPathCentred(cairo_t *cr, const char *text, double x, double y, double w
 // The same, ink box left edge at x, vertically centred.
 void TextPathLeft(cairo_t *cr, const char *text, double x, double y, double h, double maxW);
 
-// A 5 by 7 pixel face for the smallest labels, cell by cell, from (x, y).
-// Returns the width drawn.
-int PixelText(cairo_t *cr, const char *text, double x, double y, double cell);
-int PixelTextWidth(const char *text);
-
 // Adds the text's outline to the path, its ink box stretched to fill
 // (x, y, w, h): scaled to the height, and narrowed when it is too wide.
 void TextPathFill(cairo_t *cr, const char *text, double x, double y, double w, double h);

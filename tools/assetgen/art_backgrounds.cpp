@@ -66,10 +66,13 @@ static double LineDistance(double v, int step) {
 // The lattice of the game's backdrop cells.
 static const int kCell = 32;
 
-// 1 inside a cell, sinking to 1 - depth at its border, over a few pixels.
+// 1 inside a cell, sinking by a tenth at its border, over a few pixels:
+// enough to hide most of the step between two cells' lighting, too little
+// to draw a grid over the field where the lighting is even (the pause
+// picture).
 static double Seam(double v) {
   const double d = LineDistance(v, kCell);
-  return 1 - 0.30 * std::exp(-d * d / 3.0);
+  return 1 - 0.10 * std::exp(-d * d / 3.0);
 }
 
 // A repeatable value 0..1 for a pixel.

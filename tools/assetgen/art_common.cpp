@@ -1,7 +1,5 @@
 #include "art.h"
 
-#include <cstring>
-
 void PaintElements(cairo_surface_t *surface, const ElementArt *arts, int count) {
   cairo_t *cr = cairo_create(surface);
   for (int i = 0; i < count; i++) {
@@ -131,55 +129,6 @@ void TextPathLeft(cairo_t *cr, const char *text, double x, double y, double h, d
   const cairo_text_extents_t ext = FitFont(cr, text, maxW, h);
   cairo_move_to(cr, x - ext.x_bearing, y + (h - ext.height) / 2 - ext.y_bearing);
   cairo_text_path(cr, text);
-}
-
-// 5 by 7 glyphs, one byte a row, bit 4 the left column.
-struct PixelGlyph {
-  char c;
-  unsigned char rows[7];
-};
-
-static const PixelGlyph kPixelGlyphs[] = {
-    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
-    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
-    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
-    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
-    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
-    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
-    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
-    {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
-    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
-    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
-    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
-    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
-    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
-    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
-};
-
-static const PixelGlyph *FindPixelGlyph(char c) {
-  for (const PixelGlyph &g : kPixelGlyphs)
-    if (g.c == c) return &g;
-  return nullptr;
-}
-
-int PixelTextWidth(const char *text) {
-  const int n = (int)std::strlen(text);
-  return n > 0 ? n * 6 - 1 : 0;
-}
-
-int PixelText(cairo_t *cr, const char *text, double x, double y, double cell) {
-  double pen = x;
-  for (const char *p = text; *p; p++) {
-    const PixelGlyph *g = FindPixelGlyph(*p);
-    if (g)
-      for (int row = 0; row < 7; row++)
-        for (int col = 0; col < 5; col++)
-          if (g->rows[row] & (0x10 >> col))
-            cairo_rectangle(cr, pen + col * cell, y + row * cell, cell, cell);
-    pen += 6 * cell;
-  }
-  cairo_fill(cr);
-  return PixelTextWidth(text);
 }
 
 void TextPathFill(cairo_t *cr, const char *text, double x, double y, double w, double h) {

@@ -5,6 +5,9 @@
 #include "art.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 static const double kTau = 6.283185307179586;
 
@@ -18,20 +21,47 @@ static const Rgb kSwooperColour = {0.12, 0.78, 1.00};
 static const Rgb kWandererColour = {1.00, 0.28, 0.86};
 
 // The tiers of a family (hoppers 3 to 5, swoopers 6 to 8, wanderers 9 and
-// 11) share one ramp: the weakest is the dimmest, with the faintest glow and
-// the least white in its lines, the toughest at full strength with a
-// white-hot core. Size and the count of rings and spikes grow with the tier
-// too.
+// 11) share one ramp: the weakest is the dimmest, its lines the family's
+// colour at three quarters strength with no white in them, the toughest at
+// full strength with lines mixed well toward white and a white-hot core.
+// Size and the count of rings and spikes grow with the tier too.
 struct TierLook {
-  double body;  // brightness of the line's coloured body, and of its glow and fill
-  double core;  // how far the line's core is mixed toward white
+  double body;   // brightness of the line's coloured body, and of its glow and fill
+  double core;   // how far the line's core is mixed toward white
+  double value;  // brightness of the line's core
 };
-static const TierLook kTiers[3] = {{0.72, 0.12}, {0.88, 0.25}, {1.00, 0.42}};
+static const TierLook kTiers[3] = {{0.58, 0.0, 0.74}, {0.80, 0.18, 0.90}, {1.00, 0.45, 1.00}};
 
-// The particles of an explosion are cut 20 pixels in from the sprite's
-// top-left corner; every alien has a node of its own pure colour over that
-// spot, so its chips fly off bright and saturated.
+// The particles of an explosion are 3 by 3 chips cut 20 pixels in from the
+// sprite's top-left corner, twenty of them flying out from the kill and added
+// onto the screen. That patch is a white-hot pixel in a ring of the family's
+// fully saturated colour: piled up at the kill the chips flash white, and
+// each one that flies off reads as a spark, bright as it fades instead of
+// turning khaki.
 static const double kPatchX = 21.5, kPatchY = 21.5;
+
+// The family's colour at full saturation: its grey taken out, its brightest
+// channel at full.
+static Rgb Saturated(Rgb c) {
+  const double top = std::fmax(c.r, std::fmax(c.g, c.b));
+  const double bottom = std::fmin(c.r, std::fmin(c.g, c.b));
+  const double span = top - bottom;
+  return {(c.r - bottom) / span, (c.g - bottom) / span, (c.b - bottom) / span};
+}
+
+static Rgb Dimmed(Rgb c, double value) { return {c.r * value, c.g * value, c.b * value}; }
+
+// A spark centred on pixel (x - 0.5, y - 0.5): the 3 by 3 square of pixels
+// round it in the saturated colour, the middle one white. Painted last, over
+// whatever the sprite has there, so that the chips are exact.
+static void Spark(cairo_t *cr, double x, double y, Rgb c) {
+  SetColour(cr, Saturated(c), 1);
+  cairo_rectangle(cr, x - 1.5, y - 1.5, 3, 3);
+  cairo_fill(cr);
+  SetColour(cr, {1, 1, 1}, 1);
+  cairo_rectangle(cr, x - 0.5, y - 0.5, 1, 1);
+  cairo_fill(cr);
+}
 
 // A neon line for sprites drawn turned with nearest sampling: a solid core
 // of coreWidth (at least 2 pixels, so it never breaks into beads when
@@ -50,12 +80,14 @@ static void NeonLine(cairo_t *cr, Rgb c, double coreWidth, const TierLook &tier)
   SetColour(cr, {c.r * tier.body, c.g * tier.body, c.b * tier.body}, 1);
   cairo_stroke_preserve(cr);
   cairo_set_line_width(cr, coreWidth);
-  SetColour(cr, Whiter(c, tier.core), 1.0);
+  SetColour(cr, Dimmed(Whiter(c, tier.core), tier.value), 1.0);
   cairo_stroke(cr);
 }
 
-// A solid disc of the pure colour with a glow: the particle patch.
-static void Node(cairo_t *cr, double x, double y, double r, Rgb c) {
+// A solid disc of the saturated colour with a glow, the sprite's lamps; the
+// particle patch lies in one of them.
+static void Node(cairo_t *cr, double x, double y, double r, Rgb rgb) {
+  const Rgb c = Saturated(rgb);
   cairo_pattern_t *halo = cairo_pattern_create_radial(x, y, r * 0.8, x, y, r + 3);
   cairo_pattern_add_color_stop_rgba(halo, 0, c.r, c.g, c.b, 0.55);
   cairo_pattern_add_color_stop_rgba(halo, 1, c.r, c.g, c.b, 0);
@@ -72,8 +104,8 @@ static void Node(cairo_t *cr, double x, double y, double r, Rgb c) {
 // down and right of the centre, clear of the particle patch up and left.
 static void HotNode(cairo_t *cr, double x, double y, double r, Rgb c) {
   Node(cr, x, y, r, c);
-  SetColour(cr, Whiter(c, 0.8), 1);
-  cairo_arc(cr, x + r * 0.3, y + r * 0.3, r * 0.3, 0, kTau);
+  SetColour(cr, Whiter(c, 0.95), 1);
+  cairo_arc(cr, x + r * 0.3, y + r * 0.3, r * 0.36, 0, kTau);
   cairo_fill(cr);
 }
 
@@ -100,12 +132,15 @@ static void Star(cairo_t *cr, double cx, double cy, double r1, double r2, int po
   cairo_close_path(cr);
 }
 
-// Four nodes placed symmetrically, the first on the particle patch.
+// Four nodes placed symmetrically, the first on the particle patch, each
+// with its spark.
 static void CornerNodes(cairo_t *cr, double w, double h, double r, Rgb c) {
-  Node(cr, kPatchX, kPatchY, r, c);
-  Node(cr, w - kPatchX, kPatchY, r, c);
-  Node(cr, kPatchX, h - kPatchY, r, c);
-  Node(cr, w - kPatchX, h - kPatchY, r, c);
+  const double xs[2] = {kPatchX, w - kPatchX}, ys[2] = {kPatchY, h - kPatchY};
+  for (double y : ys)
+    for (double x : xs) {
+      Node(cr, x, y, r, c);
+      Spark(cr, x, y, c);
+    }
 }
 
 static const TierLook &kOnly = kTiers[2];
@@ -203,6 +238,7 @@ static void PaintHopper(cairo_t *cr, double w, double h, int kind) {
     HotNode(cr, cx, cy - 1, 5.5, c);
   else
     Node(cr, cx, cy - 1, 5.5, c);
+  Spark(cr, kPatchX, kPatchY, c);
 }
 
 // Kinds 6 to 8: an arrowhead flying nose up, longer with each kind; the
@@ -239,6 +275,7 @@ static void PaintSwooper(cairo_t *cr, double w, double, int kind) {
     HotNode(cr, 23, 23, 5, c);
   else
     Node(cr, 23, 23, 4.5, c);
+  Spark(cr, kPatchX, kPatchY, c);
 }
 
 // Kinds 9 to 11: a squid with two eyes, head up; kind 11 (the toughest; 9
@@ -269,9 +306,18 @@ static void PaintWanderer(cairo_t *cr, double w, double h, int kind) {
     cairo_line_to(cr, cx, top + 3.5);
     cairo_line_to(cr, cx + 7, top + 8);
     NeonLine(cr, c, 2.0, tier);
+    // A white-hot core under the crest.
+    Node(cr, cx, top + 10.5, 3, c);
+    SetColour(cr, Whiter(c, 0.95), 1);
+    cairo_arc(cr, cx, top + 10.5, 1.6, 0, kTau);
+    cairo_fill(cr);
   }
-  Node(cr, w - kPatchX, kPatchY, 3.2, c);
-  Node(cr, kPatchX, kPatchY, 3.2, c);
+  // The eyes, one on the particle patch.
+  const double eyes[2] = {w - kPatchX, kPatchX};
+  for (double x : eyes) {
+    Node(cr, x, kPatchY, 3.2, c);
+    Spark(cr, x, kPatchY, c);
+  }
 }
 
 // The player's own colours, used by nothing else: a white hull, a gold
@@ -456,23 +502,35 @@ static void PaintHudLabel(cairo_t *cr, double w, double h, int which) {
   HudText(cr);
 }
 
-static void PaintLifeIcon(cairo_t *cr, double, double h, int) {
-  // The icons are drawn 6 pixels apart: each keeps to the middle 6 columns,
-  // a small ship pointing up, in the ship's own colours.
-  const double cy = h / 2;
-  cairo_move_to(cr, 6, cy - 6);
-  cairo_line_to(cr, 8.8, cy + 5);
-  cairo_line_to(cr, 6, cy + 3);
-  cairo_line_to(cr, 3.2, cy + 5);
-  cairo_close_path(cr);
-  SetColour(cr, kShipColour, 1);
+// The life icons are drawn 6 pixels apart: each is the ship in five
+// columns, pixel for pixel, its white hull down the middle in a gold
+// outline, with a dark rim that keeps a column between neighbours.
+static const char *const kLifeShip[] = {
+    "..g..", "..w..", ".gwg.", ".gwg.", "ggwgg", "gwwwg", "g.w.g", "..w..", ".gwg.", ".g.g.",
+};
+
+static void PaintLifeIcon(cairo_t *cr, double w, double h, int) {
+  const int rows = sizeof kLifeShip / sizeof kLifeShip[0], cols = 5;
+  const int left = (int)(w - cols) / 2, top = (int)(h - rows) / 2;
+  auto at = [&](int col, int row) {
+    return col >= 0 && col < cols && row >= 0 && row < rows ? kLifeShip[row][col] : '.';
+  };
+  for (int row = -1; row <= rows; row++)
+    for (int col = -1; col <= cols; col++) {
+      bool near = false;
+      for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++) near = near || at(col + dx, row + dy) != '.';
+      if (near && at(col, row) == '.') cairo_rectangle(cr, left + col, top + row, 1, 1);
+    }
+  SetColour(cr, {0.04, 0.02, 0.0}, 0.85);
   cairo_fill(cr);
-  cairo_move_to(cr, 6, cy - 3);
-  cairo_line_to(cr, 7.2, cy + 2);
-  cairo_line_to(cr, 4.8, cy + 2);
-  cairo_close_path(cr);
-  SetColour(cr, kShipHull, 1);
-  cairo_fill(cr);
+  for (char look : {'g', 'w'}) {
+    for (int row = 0; row < rows; row++)
+      for (int col = 0; col < cols; col++)
+        if (at(col, row) == look) cairo_rectangle(cr, left + col, top + row, 1, 1);
+    SetColour(cr, look == 'g' ? kShipColour : kShipHull, 1);
+    cairo_fill(cr);
+  }
 }
 
 static void PaintTimerFrame(cairo_t *cr, double w, double h, int) {
@@ -530,12 +588,91 @@ static void PaintPopupDigit(cairo_t *cr, double w, double h, int digit) {
   }
 }
 
+// The smallest signs (the pause sign, the shell labels: 7 to 9 rows) in the
+// HUD's look: bold capitals five rows high with stems two pixels wide and
+// bars of one row, white, each lit pixel edged in the HUD's cyan and the
+// edge ringed in its dark rim where the rectangle has the room. Drawn pixel
+// for pixel: the shell labels swell to nine times their size unsmoothed.
+struct SignGlyph {
+  char c;
+  const char *rows[5];  // '#' lit; every row of a glyph is its width
+};
+
+static const SignGlyph kSignGlyphs[] = {
+    {'A', {".###.", "##.##", "#####", "##.##", "##.##"}},
+    {'D', {"####.", "##.##", "##.##", "##.##", "####."}},
+    {'E', {"####", "##..", "###.", "##..", "####"}},
+    {'F', {"####", "##..", "###.", "##..", "##.."}},
+    {'I', {"##", "##", "##", "##", "##"}},
+    {'L', {"##..", "##..", "##..", "##..", "####"}},
+    {'O', {".###.", "##.##", "##.##", "##.##", ".###."}},
+    {'P', {"####.", "##.##", "####.", "##...", "##..."}},
+    {'R', {"####.", "##.##", "####.", "##.##", "##.##"}},
+    {'S', {".####", "##...", ".###.", "...##", "####."}},
+    {'U', {"##.##", "##.##", "##.##", "##.##", ".###."}},
+    {'W', {"##....##", "##.##.##", "##.##.##", "########", ".##..##."}},
+    {'+', {"..##..", "..##..", "######", "..##..", "..##.."}},
+};
+static const int kSignRows = 5, kSignGap = 2;
+static const Rgb kSignEdge = {0.14, 0.44, 0.60};
+static const Rgb kSignRim = {0.0, 0.02, 0.06};
+
+static const SignGlyph *FindSignGlyph(char c) {
+  for (const SignGlyph &g : kSignGlyphs)
+    if (g.c == c) return &g;
+  return nullptr;
+}
+
+static int SignGlyphWidth(const SignGlyph *g) { return g ? (int)std::strlen(g->rows[0]) : 3; }
+
+static int SignTextWidth(const char *text) {
+  int width = 0;
+  for (const char *p = text; *p; p++)
+    width += SignGlyphWidth(FindSignGlyph(*p)) + (p[1] ? kSignGap : 0);
+  return width;
+}
+
+// The sign centred in its w by h pixels.
+static void SignText(cairo_t *cr, const char *text, int w, int h) {
+  const int cells = w * h;
+  std::vector<unsigned char> lit((size_t)cells, 0);
+  int pen = (w - SignTextWidth(text)) / 2;
+  const int top = (h - kSignRows) / 2;
+  for (const char *p = text; *p; p++) {
+    const SignGlyph *g = FindSignGlyph(*p);
+    const int width = SignGlyphWidth(g);
+    for (int row = 0; g && row < kSignRows; row++)
+      for (int col = 0; col < width; col++)
+        if (g->rows[row][col] == '#') lit[(size_t)(top + row) * w + pen + col] = 1;
+    pen += width + kSignGap;
+  }
+  auto litAt = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < w && y < h && lit[(size_t)y * w + x];
+  };
+  // 1: the edge, beside a lit pixel; 2: the rim, a step further out or diagonal.
+  auto ring = [&](int x, int y) {
+    if (litAt(x - 1, y) || litAt(x + 1, y) || litAt(x, y - 1) || litAt(x, y + 1)) return 1;
+    for (int dy = -2; dy <= 2; dy++)
+      for (int dx = -2; dx <= 2; dx++)
+        if (std::abs(dx) + std::abs(dy) <= 2 && litAt(x + dx, y + dy)) return 2;
+    return 0;
+  };
+  for (int layer = 2; layer >= 0; layer--) {
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        if (layer == 0 ? litAt(x, y) : !litAt(x, y) && ring(x, y) == layer)
+          cairo_rectangle(cr, x, y, 1, 1);
+    if (layer == 2) SetColour(cr, kSignRim, 0.9);
+    if (layer == 1) SetColour(cr, kSignEdge, 1);
+    if (layer == 0) SetColour(cr, {1, 1, 1}, 1);
+    cairo_fill(cr);
+  }
+}
+
 static const char *const kPopupTexts[3] = {"POWER", "SPEED", "+LIFE"};
 
 static void PaintPopupLabel(cairo_t *cr, double w, double h, int which) {
-  SetColour(cr, Whiter(kShellLooks[which].colour, 0.5), 1);
-  const char *text = kPopupTexts[which];
-  PixelText(cr, text, std::floor((w - PixelTextWidth(text)) / 2), std::floor((h - 7) / 2), 1);
+  SignText(cr, kPopupTexts[which], (int)w, (int)h);
 }
 
 static void PaintBombRing(cairo_t *cr, double w, double h, int) {
@@ -544,9 +681,8 @@ static void PaintBombRing(cairo_t *cr, double w, double h, int) {
   cairo_new_path(cr);
 }
 
-static void PaintPauseSign(cairo_t *cr, double w, double, int) {
-  SetColour(cr, {1, 1, 1}, 1);
-  PixelText(cr, "PAUSE", std::floor((w - PixelTextWidth("PAUSE")) / 2), 0, 1);
+static void PaintPauseSign(cairo_t *cr, double w, double h, int) {
+  SignText(cr, "PAUSE", (int)w, (int)h);
 }
 
 static void PaintGameOver(cairo_t *cr, double w, double h, int) {

@@ -5,6 +5,7 @@
 #include "icon.h"
 
 #include "art.h"
+#include "image_file.h"
 
 #include <cairo.h>
 
@@ -71,5 +72,16 @@ bool WriteIcons(const std::string &dir) {
     ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS && ok;
     cairo_surface_destroy(surface);
   }
+  return ok;
+}
+
+bool WriteWindowIcon(const std::string &path) {
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+  cairo_t *cr = cairo_create(surface);
+  PaintIcon(cr, 64);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const bool ok = WriteTga(path, surface);
+  cairo_surface_destroy(surface);
   return ok;
 }

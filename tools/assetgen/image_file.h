@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <string>
 
-// Writes an ARGB32 cairo surface as an uncompressed 32-bit TGA (type 2),
-// top-left origin, with straight (not premultiplied) alpha. False on failure.
+// Writes an ARGB32 cairo surface as a run-length encoded 32-bit TGA (type
+// 10), top-left origin, with straight (not premultiplied) alpha: the dark
+// grounds and empty atlas cells pack into few packets, so the pictures are
+// small even where no server compresses them. False on failure.
 bool WriteTga(const std::string &path, cairo_surface_t *surface);

@@ -137,6 +137,7 @@ int main(int argc, char **argv) {
     }
     if (!WriteAtlasList(outDir + "/atlas.txt")) Fail(outDir + "/atlas.txt");
     if (!WriteIcons(outDir + "/icons")) Fail(outDir + "/icons");
+    if (!WriteWindowIcon(outDir + "/icon.tga")) Fail(outDir + "/icon.tga");
   }
   if (!sheetPath.empty() && !WriteContactSheet(sheetPath, gPictures)) Fail(sheetPath);
   for (cairo_surface_t *s : gPictures) cairo_surface_destroy(s);

@@ -15,6 +15,7 @@
 #include "kit/internal/draw_list.h"
 #include "kit/internal/headless_state.h"
 #include "kit/internal/input_state.h"
+#include "kit/system.h"
 
 HeadlessState headless = {0, 0, -1, -1, nullptr, true, true, 1000, 0, nullptr};
 
@@ -109,6 +110,10 @@ void BackendSetCursorVisible(bool visible) { headless.cursorVisible = visible; }
 uint32_t BackendMilliseconds() {
   return headless.clockBase + 14u * uint32_t(headless.flips - headless.clockBaseFrame);
 }
+
+// As on the desktop: the profile is written when the program ends, so the
+// traces see nothing here.
+void SystemTools::SavedStateChanged() {}
 
 const char *BackendProgramFolder() {
   static char folder[4096];

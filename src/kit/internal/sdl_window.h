@@ -23,12 +23,19 @@ struct SdlWindow {
   int displayIndex;   // display the pacing was chosen for, -1 before
   int refreshHz;      // its refresh rate, 0 when unknown
   int swapInterval;   // 1 with vertical sync, 0 when the 14 ms hold alone paces
+
+  // The window's drawable size before fullscreen, restored after it; 0
+  // before the first switch.
+  int windowedWidth, windowedHeight;
 };
 
 extern SdlWindow sdlWindow;
 
 // Re-reads the drawable size after the window was created or changed size.
 void SdlWindowMeasure();
+// Lays the picture out in a drawable of this size (the size the window
+// reported in its own event) and sets the view.
+void SdlWindowLayOut(int drawableWidth, int drawableHeight);
 
 // Whether the window is in front: focused and neither minimised nor hidden.
 bool SdlWindowInFront();

@@ -29,13 +29,16 @@ void WebInputReset();
 bool WebGlStart();  // the WebGL 1 context on the canvas; false without one
 void WebGlStop();
 void WebGlPresent(float fadeOpacity);  // the frame's list, then the fade
+bool WebGlScreenGrabbed();             // a grab of the screen exists (the pause)
 
 // audio_web.cpp
 void WebAudioStart();
 void WebAudioFrame();  // once a flip: music decoded ahead, the mix queued
 void WebAudioStop();
+void WebAudioWake();  // a pad's button: the sound may start, as on a key
 
 // storage_web.cpp
-void WebStorageRestore();  // local storage into the documents folder
-void WebStorageSave();     // the documents folder into local storage
-void WebStoragePageHidden();
+void WebStorageRestore();     // local storage into the documents folder
+void WebStorageSave();        // the documents folder into local storage
+void WebStoragePageHidden();  // the page is hidden or closed: the profile saved
+void WebStoragePageShown();   // back in view: another tab's save taken up

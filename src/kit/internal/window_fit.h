@@ -10,9 +10,18 @@
 
 constexpr int kPictureSize = 480;
 
-// Largest whole scale whose window fits the usable desktop area and whose
-// height is at most three quarters of it; never below 1.
-int WindowScaleFor(int usableWidth, int usableHeight);
+// Largest whole scale whose window, with the frame the window manager puts
+// around it (title bar and borders, in pixels across and down), fits the
+// usable desktop area; never below 1.
+int WindowScaleFor(int usableWidth, int usableHeight, int frameWidth, int frameHeight);
+
+// The frame assumed before the window manager has said what it draws: a
+// title bar and thin borders of the usual desktops, on the generous side.
+constexpr int kFrameAllowanceWidth = 8;
+constexpr int kFrameAllowanceHeight = 40;
+
+// The least side the player can shrink the window to.
+constexpr int kMinWindowSide = 120;
 
 // A software OpenGL (Mesa's llvmpipe, softpipe or swrast, SwiftShader, ...)
 // fills every pixel on the CPU: at scale 3 and above the scaled frame no
@@ -25,11 +34,12 @@ bool IsSoftwareRenderer(const char *glRenderer);
 struct Viewport {
   int x, y;   // top-left of the picture in drawable pixels
   int size;   // side of the picture in drawable pixels
-  int scale;  // size / 480
+  int scale;  // size / 480, or 0 when the picture is shrunk below 480
 };
 
 // The picture centred at the largest whole scale that fits, black around it.
-// A drawable smaller than the picture still gets scale 1, cropped.
+// A drawable smaller than the picture gets it shrunk to its shorter side
+// (shown smoothed, not cropped).
 Viewport FitViewport(int drawableWidth, int drawableHeight);
 
 // A mouse position in window coordinates into picture pixels. pixelRatio is

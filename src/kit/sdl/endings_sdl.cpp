@@ -5,7 +5,8 @@
 // signal and the next pump asks the program to quit. A signal the program
 // was started ignoring (nohup) stays ignored. SIGXFSZ is ignored: past a
 // file size limit a write then fails with EFBIG, the save drops its
-// temporary file and the old profile stays.
+// temporary file and the old profile stays. SIGPIPE is ignored too: a
+// message to a pipe nobody reads fails instead of ending the game.
 //
 // X11: Xlib's default handlers end the program when the connection breaks
 // (the server died, or the client was killed) and on any protocol error
@@ -118,6 +119,10 @@ void SdlEndingsInstall() {
   CatchUnlessIgnored(SIGHUP);
   CatchUnlessIgnored(SIGQUIT);
   signal(SIGXFSZ, SIG_IGN);
+  // Started as `quilbara 2>&1 | less` from a terminal that then closes: the
+  // pager goes first, and the game's next line on stderr must fail rather
+  // than end the game before it has saved.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void SdlEndingsPoll() {

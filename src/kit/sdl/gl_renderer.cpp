@@ -613,6 +613,9 @@ void GlRendererPresentFrame() {
   const float whole[8] = {0, 0, kPictureSize, 0, kPictureSize, kPictureSize, 0, kPictureSize};
   for (int i = 0; i < 8; i++) frame.src[i] = frame.dst[i] = whole[i];
   for (float &c : frame.color) c = 1.0f;
+  // A window shrunk below the picture shows it smoothed rather than with
+  // rows and columns dropped.
+  frame.smooth = v.size < kPictureSize;
   GlRendererDrawOps(&frame, 1);
   glRendererStats.ops--;  // the kit's own, not one of the game's
   // Back to the offscreen frame for the next one; the swap shows the window's.

@@ -20,6 +20,7 @@
 #include "kit/internal/pad_map.h"
 #include "kit/internal/sdl_window.h"
 #include "kit/internal/window_state.h"
+#include "kit/internal/window_x11.h"
 
 // The Enter whose press toggled fullscreen with Alt: its repeats and its
 // release are the kit's too.
@@ -105,7 +106,7 @@ static bool OtherKeyHolds(int key, SDL_Scancode released) {
 // scale and place the picture is drawn (scaled window, HiDPI, fullscreen
 // with borders); clamped to it.
 static void SetMouse(int windowX, int windowY) {
-  if (sdlWindow.viewport.scale <= 0) return;
+  if (sdlWindow.viewport.size <= 0) return;
   MapMouse(sdlWindow.viewport, sdlWindow.pixelRatio, windowX, windowY, &inputState.mouseX,
            &inputState.mouseY);
 }
@@ -225,8 +226,12 @@ static void HandleWindowEvent(const SDL_WindowEvent &w) {
       sdlWindow.minimized = false;
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      SdlWindowMeasure();
-      GlRendererResetView();
+      // On X11 the window's own events give its size (SDL's may be only
+      // what it asked for).
+      if (!SdlX11SizesWatched()) {
+        SdlWindowMeasure();
+        GlRendererResetView();
+      }
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -292,6 +297,9 @@ void SdlHandleEvent(const SDL_Event &e) {
     case SDL_AUDIODEVICEADDED:
     case SDL_AUDIODEVICEREMOVED:
       SdlAudioDeviceEvent(e.adevice);
+      return;
+    case SDL_SYSWMEVENT:
+      SdlX11Event(e.syswm.msg);
       return;
     case SDL_DISPLAYEVENT:
       // A display came, went or changed its mode: choose the pacing anew.

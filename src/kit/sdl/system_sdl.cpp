@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "kit/internal/backend.h"
+#include "kit/system.h"
 
 // Only the replay trace records what the kit was asked to play.
 void BackendNoteSound(const char *, const char *, int) {}
 
 uint32_t BackendMilliseconds() { return SDL_GetTicks(); }
+
+// The desktop saves when the program ends.
+void SystemTools::SavedStateChanged() {}
 
 const char *BackendProgramFolder() {
   static char folder[4096];
@@ -24,9 +28,3 @@ const char *BackendProgramFolder() {
   }
   return folder;
 }
-
-// For sanitizer builds only (the hook is unused otherwise): libdbus, which
-// SDL opens at video start-up, keeps a buffer it never frees when no display
-// can be reached. That is the library's, not the game's, and must not fail
-// the program's exit.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -2,9 +2,11 @@
 // its frame flip (fade, present, one message, pacing, waiting while in the
 // back) and the kit's message boxes. The shell creates it once.
 //
-// The window is the 480 by 480 picture at the largest whole scale that
-// leaves a quarter of the desktop's height free; F11 and Alt+Enter switch
-// to desktop fullscreen and back. Pacing (internal/window_fit.h): present
+// The window opens as the 480 by 480 picture at the largest whole scale
+// that fits the usable desktop with its frame, and can be resized and
+// maximised (the picture at the largest whole scale that fits, centred,
+// shrunk and smoothed below 480); F11 and Alt+Enter switch to desktop
+// fullscreen and back. Pacing (internal/window_fit.h): present
 // with vertical sync at a swap interval of 1 where it is offered, then hold
 // until 14 ms after the previous flip; without vertical sync the hold paces
 // alone.
@@ -29,7 +31,11 @@
 #include "kit/internal/input_state.h"
 #include "kit/internal/pad_map.h"
 #include "kit/internal/sdl_window.h"
+#include "kit/internal/tga.h"
+#include "kit/internal/video_start.h"
 #include "kit/internal/window_state.h"
+#include "kit/internal/window_x11.h"
+#include "kit/system.h"
 
 SdlWindow sdlWindow;
 
@@ -60,18 +66,23 @@ static int64_t NowNanos() {
   return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+void SdlWindowLayOut(int drawableWidth, int drawableHeight) {
+  sdlWindow.drawableWidth = drawableWidth;
+  sdlWindow.drawableHeight = drawableHeight;
+  // Plain, scaled, resized, HiDPI or fullscreen alike: the largest whole
+  // scale that fits, centred (shrunk and smoothed below 480).
+  sdlWindow.viewport = FitViewport(drawableWidth, drawableHeight);
+  GlRendererResetView();
+}
+
 void SdlWindowMeasure() {
   if (!sdlWindow.window) return;
   int w = 0, h = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(sdlWindow.window, &w, &h);
   SDL_GL_GetDrawableSize(sdlWindow.window, &dw, &dh);
   if (dw <= 0 || dh <= 0) dw = w, dh = h;
-  sdlWindow.drawableWidth = dw;
-  sdlWindow.drawableHeight = dh;
   sdlWindow.pixelRatio = w > 0 ? float(dw) / float(w) : 1.0f;
-  // Plain, scaled, HiDPI or fullscreen alike: the largest whole scale that
-  // fits, centred.
-  sdlWindow.viewport = FitViewport(dw, dh);
+  SdlWindowLayOut(dw, dh);
 }
 
 static bool TimingWanted() {
@@ -135,39 +146,21 @@ void SdlWindowToggleFullscreen() {
   }
   sdlWindow.fullscreen = fullscreen;
   FrameForget();
-  if (!fullscreen) {
-    // Back to the plain window at its own scale, wherever the desktop had it.
-    int side = kPictureSize * (sdlWindow.windowScale > 0 ? sdlWindow.windowScale : 1);
-    SDL_SetWindowSize(sdlWindow.window, side, side);
+  if (fullscreen) {
+    sdlWindow.windowedWidth = sdlWindow.drawableWidth;
+    sdlWindow.windowedHeight = sdlWindow.drawableHeight;
+  } else if (sdlWindow.windowedWidth > 0) {
+    // Back to the window as the player had it.
+    SDL_SetWindowSize(sdlWindow.window, int(sdlWindow.windowedWidth / sdlWindow.pixelRatio),
+                      int(sdlWindow.windowedHeight / sdlWindow.pixelRatio));
   }
-  SdlWindowMeasure();
-  GlRendererResetView();
+  // SDL says at once the size it asked for; on X11 the window's own events
+  // tell the size it really takes, if any (no window manager: none).
+  if (!SdlX11SizesWatched()) SdlWindowMeasure();
   SdlWindowChoosePacing();
 }
 
 bool SdlWindowInFront() { return sdlWindow.window && sdlWindow.focused && !sdlWindow.minimized; }
-
-// SDL's drivers that show nothing on any screen.
-static bool InvisibleDriver(const char *driver) {
-  return driver &&
-         (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
-}
-
-// Whether SDL_VIDEODRIVER (one name or a comma-separated list) names this
-// driver: the tests and benchmarks ask for the offscreen one on purpose.
-static bool DriverAskedFor(const char *driver) {
-  const char *asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (!asked || !driver) return false;
-  const size_t length = std::strlen(driver);
-  for (const char *item = asked; *item;) {
-    const char *end = std::strchr(item, ',');
-    const size_t itemLength = end ? size_t(end - item) : std::strlen(item);
-    if (itemLength == length && SDL_strncasecmp(item, driver, length) == 0) return true;
-    if (!end) break;
-    item = end + 1;
-  }
-  return false;
-}
 
 static bool HasDisplay() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -240,6 +233,59 @@ static void SetColourAttributes(bool sixteenBit) {
   }
 }
 
+// What the frame fit needs to know after Create: the usable desktop, the
+// renderer's cap, and how many more flips to wait for the window manager's
+// frame (0 once fitted or given up).
+static SDL_Rect fitUsable;
+static bool fitSoftware;
+static int fitFlipsLeft;
+
+// A while after the window shows, the window manager says what frame it
+// draws around it: the scale is chosen again with it (a frame taller than
+// guessed may not fit, a smaller one may leave room), and the window with
+// its frame is centred on the usable desktop. Once; given up after about
+// two seconds without a frame (no window manager).
+static void SdlWindowFitFrame() {
+  if (fitFlipsLeft <= 0 || !sdlWindow.window) return;
+  fitFlipsLeft--;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (sdlWindow.fullscreen) {
+    fitFlipsLeft = 0;
+    return;
+  }
+  if (SDL_GetWindowBordersSize(sdlWindow.window, &top, &left, &bottom, &right) != 0 ||
+      top + left + bottom + right == 0) {
+    return;
+  }
+  fitFlipsLeft = 0;
+  const SDL_Rect &usable = fitUsable;
+  int scale = WindowScaleFor(usable.w, usable.h, left + right, top + bottom);
+  if (fitSoftware && scale > kSoftwareRendererMaxScale) scale = kSoftwareRendererMaxScale;
+  const int side = kPictureSize * scale;
+  if (scale != sdlWindow.windowScale) {
+    SDL_SetWindowSize(sdlWindow.window, side, side);
+    sdlWindow.windowScale = scale;
+    if (!SdlX11SizesWatched()) SdlWindowMeasure();
+  }
+  int x = usable.x + left + (usable.w - left - right - side) / 2;
+  int y = usable.y + top + (usable.h - top - bottom - side) / 2;
+  if (x < usable.x + left) x = usable.x + left;
+  if (y < usable.y + top) y = usable.y + top;
+  SDL_SetWindowPosition(sdlWindow.window, x, y);
+}
+
+// The window's own icon, for window managers that do not find it through
+// the desktop entry. A missing or broken file leaves the system's.
+static void SdlWindowSetIcon() {
+  TgaImage icon;
+  if (!TgaLoadFile(SystemTools::MakeFilePath("data\\icon.tga"), &icon)) return;
+  SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(sdlWindow.window, surface);
+  SDL_FreeSurface(surface);
+}
+
 bool GameWindow::Create(int width, int height, int depth, bool windowed, const char *title) {
   if (sdlWindow.window) return true;
   // Desktop integration: the window's class matches quilbara.desktop.
@@ -248,34 +294,21 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   SDL_SetHint(SDL_HINT_APP_NAME, "quilbara");
   SdlEndingsInstall();
 
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "quilbara: no OpenGL context: the video system did not start (%s)\n",
-                 SDL_GetError());
-    return false;
-  }
-
-  // With no display to reach (DISPLAY unset or naming no server) SDL falls
-  // back to a driver that shows nothing: the game would run unseen, its
-  // music playing, until killed.
-  const char *driver = SDL_GetCurrentVideoDriver();
-  if (InvisibleDriver(driver) && !DriverAskedFor(driver)) {
-    std::fprintf(stderr,
-                 "quilbara: no display found: DISPLAY (X11) or WAYLAND_DISPLAY must name a "
-                 "running display\n");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return false;
-  }
+  if (!SdlVideoStart()) return false;
 
   // Controllers are a comfort: without them the game goes on with the keys.
   // SDL reads SDL_GAMECONTROLLERCONFIG here; no mapping of ours overrides it.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-  // The largest whole scale whose height leaves a quarter of the usable
-  // desktop free (1 on a 1080-line screen, 2 on 1440, 3 on 2160).
+  // The largest whole scale whose window and title bar fit the usable
+  // desktop (2 on a 1080-line screen and on 1440, 4 on 2160), with the
+  // frame guessed until the window manager says what it is.
   SDL_Rect usableBounds;
   const SDL_Rect *usable =
       SDL_GetDisplayUsableBounds(0, &usableBounds) == 0 ? &usableBounds : nullptr;
-  const int fittingScale = usable ? WindowScaleFor(usable->w, usable->h) : 1;
+  const int fittingScale =
+      usable ? WindowScaleFor(usable->w, usable->h, kFrameAllowanceWidth, kFrameAllowanceHeight)
+             : 1;
   int scale = fittingScale;
   sdlWindow.windowScale = scale;
   const int pictureWidth = width, pictureHeight = height;
@@ -284,7 +317,8 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   int x, y;
   WindowOrigin(usable, width, height, &x, &y);
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  Uint32 flags =
+      SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
   if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const char *name = title ? title : "";
   // Ask for 16-bit colour as the game does; if nothing matches, take what
@@ -335,7 +369,15 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
     return false;
   }
   GlRendererResetView();
+  SDL_SetWindowMinimumSize(sdlWindow.window, kMinWindowSide, kMinWindowSide);
+  SdlX11WatchSizes();
+  SdlWindowSetIcon();
   SDL_ShowWindow(sdlWindow.window);
+  if (usable) {
+    fitUsable = *usable;
+    fitSoftware = software;
+    fitFlipsLeft = 140;
+  }
   SDL_RaiseWindow(sdlWindow.window);
   SdlEndingsWatchWindow();
 
@@ -418,6 +460,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   if (resetView) ResetView();
 
   SdlPumpEvents();
+  SdlWindowFitFrame();
   PadFrame();
   SdlAudioService(SDL_GetTicks());
   InputDispatchMessage();

@@ -1,8 +1,15 @@
 // The kit's mixer into the browser's audio. Once a flip, on the game's own
 // thread (there are no threads here): the music streams decode a bounded
-// amount ahead, and the mixer renders what keeps about 100 ms of sound
-// queued in a Web Audio context, each piece an AudioBuffer started exactly
+// amount ahead, and the mixer renders what keeps a short queue of sound
+// ahead in a Web Audio context, each piece an AudioBuffer started exactly
 // where the last one ends, so the mixer's output plays as it was mixed.
+//
+// The queue is what a key waits for before its sound is heard, so it is
+// kept short: 20 ms over the flip's 14, and grown by as long as it lay dry
+// and 5 ms more (to 90 at most) each time a busy page stalls it, then, after
+// 30 s of playing
+// through, let down again by 1 ms a second. Its pieces go through one
+// gain, the page's mute.
 //
 // Browsers start audio only after the player has pressed a key or clicked:
 // until the context runs, and while the page is hidden (its timers slow down
@@ -24,18 +31,26 @@ double silentOwed;     // frames of it not yet mixed
 
 }  // namespace
 
-// The context, resumed by the first key, click or touch on the page.
+// The context, resumed by the first key, click, touch or pad button.
 // clang-format off
 EM_JS(void, WebAudioOpen, (int rate), {
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass) return;
-  const audio = Module.quilbaraAudio = {context: new AudioContextClass(), rate: rate, next: 0};
+  const context = new AudioContextClass({latencyHint: "interactive"});
+  const gain = context.createGain();
+  gain.gain.value = Module.quilbaraMuted ? 0 : 1;
+  gain.connect(context.destination);
+  // ahead: seconds queued past the flip's 14 ms; dry: how often the queue
+  // ran out; clean: the context's time from which ahead may come down.
+  const audio = Module.quilbaraAudio = {context: context, gain: gain, rate: rate, next: 0,
+                                        ahead: 0.02, dry: 0, clean: 0};
   // (A closed context, after Quit, stays closed.)
-  const resume = function() {
+  const resume = audio.resume = function() {
     if (audio.context.state === "suspended" && document.visibilityState === "visible")
       audio.context.resume().catch(function() {});
   };
-  for (const name of ["keydown", "mousedown", "touchstart"]) window.addEventListener(name, resume);
+  for (const name of ["keydown", "mousedown", "touchstart", "pointerdown"])
+    window.addEventListener(name, resume);
   document.addEventListener("visibilitychange", function() {
     if (document.visibilityState === "visible") resume();
     else if (audio.context.state === "running") audio.context.suspend().catch(function() {});
@@ -43,16 +58,33 @@ EM_JS(void, WebAudioOpen, (int rate), {
 });
 // clang-format on
 
-// Frames the queue needs to hold `ahead` seconds again; -1 while the
+// A pad's button: as good as a key for starting the sound.
+// clang-format off
+EM_JS(void, WebAudioResume, (), {
+  if (Module.quilbaraAudio) Module.quilbaraAudio.resume();
+});
+// clang-format on
+
+// Frames the queue needs to hold its time ahead again; -1 while the
 // context does not play.
 // clang-format off
-EM_JS(int, WebAudioFramesWanted, (double ahead), {
+EM_JS(int, WebAudioFramesWanted, (), {
   const audio = Module.quilbaraAudio;
   if (!audio || audio.context.state !== "running") return -1;
   const now = audio.context.currentTime;
-  // Ran dry (the page stalled): start again a little ahead of now.
-  if (audio.next < now + 0.005) audio.next = now + 0.02;
-  return Math.max(0, Math.round((now + ahead - audio.next) * audio.rate));
+  if (audio.next < now + 0.002) {
+    // Ran dry (the page stalled): a longer queue, started a little ahead.
+    if (audio.next > 0) {
+      audio.dry++;
+      audio.ahead = Math.min(0.09, audio.ahead + (now - audio.next) + 0.005);
+    }
+    audio.next = now + 0.01;
+    audio.clean = now + 30;
+  } else if (now > audio.clean && audio.ahead > 0.02) {
+    audio.ahead = Math.max(0.02, audio.ahead - 0.001);
+    audio.clean = now + 1;
+  }
+  return Math.max(0, Math.round((now + 0.014 + audio.ahead - audio.next) * audio.rate));
 });
 // clang-format on
 
@@ -68,7 +100,7 @@ EM_JS(void, WebAudioQueue, (const int16_t *samples, int frames), {
   }
   const source = audio.context.createBufferSource();
   source.buffer = buffer;
-  source.connect(audio.context.destination);
+  source.connect(audio.gain);
   source.start(audio.next);
   audio.next += frames / audio.rate;
 });
@@ -92,7 +124,7 @@ void WebAudioStart() {
 void WebAudioFrame() {
   MusicStreamsFeed();
   const double now = emscripten_get_now();
-  int frames = WebAudioFramesWanted(0.1);
+  int frames = WebAudioFramesWanted();
   const bool playing = frames >= 0;
   if (!playing) {
     // The stand-in: the time since the last flip, a quarter second at most.
@@ -111,3 +143,5 @@ void WebAudioFrame() {
 }
 
 void WebAudioStop() { WebAudioClose(); }
+
+void WebAudioWake() { WebAudioResume(); }

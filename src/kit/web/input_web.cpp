@@ -1,11 +1,14 @@
 // The page's events into the kit's input state and message queue, as the SDL
 // backend does it for a desktop window: key presses (repeats included) are
 // one message each, mouse motion only moves the polled position and leaves
-// one coalesced message, a tap shorter than a frame still reads as held for
-// one frame. Keys count by where they sit (the arrows, Space, Enter, left
+// one coalesced message, a tap of a key or of the mouse button shorter than
+// a frame still reads as held for one frame. Keys count by where they sit (the arrows, Space, Enter, left
 // Ctrl, Escape) or by the letter printed on them (P, U, Z). Game
-// controllers come through the browser's Gamepad API, standard layout, onto
-// the desktop's pad map. F11 belongs to the page (fullscreen).
+// controllers come through the browser's Gamepad API onto the desktop's pad
+// map: the standard layout by its buttons, any other pad as most of them
+// number theirs (the same first buttons, the left stick on the first two
+// axes); a pad's button also starts the sound. F11 belongs to the page
+// (fullscreen), and once the game has ended every key is the page's again.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -22,6 +25,25 @@
 namespace {
 
 bool cursorVisible = true;
+
+// The left button, as the keys: a click shorter than a frame (a tap on a
+// touch screen often is) still reads as held for one frame, so the options
+// panel's polling sees it.
+bool mousePressedSincePump;  // pressed after the last pump
+bool mouseReleaseWaiting;    // and let go already: up at the next pump
+
+void MouseButtonDown() {
+  inputState.mouseDown = true;
+  mousePressedSincePump = true;
+  mouseReleaseWaiting = false;
+}
+
+void MouseButtonUp() {
+  if (mousePressedSincePump)
+    mouseReleaseWaiting = true;
+  else
+    inputState.mouseDown = false;
+}
 bool started;  // the callbacks are registered (once for the page's life)
 
 struct CodeKey {
@@ -82,6 +104,8 @@ struct WebPad {
 WebPad pads[kWebPads];
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent *e, void *) {
+  // The goodbye page's button takes Enter and Space.
+  if (!webWindow.created) return EM_FALSE;
   if (std::strcmp(e->code, "F11") == 0) return EM_FALSE;  // the page's
   const int key = KitKeyOf(*e);
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
@@ -120,7 +144,12 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent *e, void *) {
     MotionMessageWaiting();
     return EM_FALSE;
   }
-  if (e->button == 0) inputState.mouseDown = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  if (e->button == 0) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+      MouseButtonDown();
+    else
+      MouseButtonUp();
+  }
   EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
   return EM_FALSE;
 }
@@ -128,7 +157,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent *e, void *) {
 // A release outside the canvas still lets go of the button.
 EM_BOOL OnWindowMouseUp(int, const EmscriptenMouseEvent *e, void *) {
   if (e->button == 0 && inputState.mouseDown) {
-    inputState.mouseDown = false;
+    MouseButtonUp();
     EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
   }
   return EM_FALSE;
@@ -158,7 +187,10 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent *, void *) {
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent *e, void *) {
   webWindow.visible = !e->hidden;
-  if (e->hidden) WebStoragePageHidden();
+  if (e->hidden)
+    WebStoragePageHidden();
+  else
+    WebStoragePageShown();
   EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
   return EM_FALSE;
 }
@@ -173,24 +205,35 @@ void SamplePads() {
   const int count = emscripten_get_num_gamepads();
   for (int i = 0; i < kWebPads; i++) {
     EmscriptenGamepadEvent state;
+    // A pad without the standard mapping is read as if it had it: the
+    // first buttons and the first two axes mean the same on most pads.
     const bool there = i < count &&
                        emscripten_get_gamepad_status(i, &state) == EMSCRIPTEN_RESULT_SUCCESS &&
-                       state.connected && std::strcmp(state.mapping, "standard") == 0;
+                       state.connected;
     WebPad &pad = pads[i];
     if (!there) {
       if (pad.attached) PadDetach(i);
       pad = WebPad{};
       continue;
     }
-    if (!pad.attached) {
+    // Buttons already held when the game first sees the pad (the press
+    // that started the page) are not presses: they count from their release.
+    const bool fresh = !pad.attached;
+    if (fresh) {
       if (!PadAttach(i)) continue;
       pad = WebPad{true, {}, 0, 0};
     }
     for (const PadButtonMap &map : kPadButtons) {
       const bool down = map.button < state.numButtons && state.digitalButton[map.button];
+      if (fresh) {
+        pad.buttons[map.button] = down;
+        continue;
+      }
       if (down != pad.buttons[map.button]) {
         pad.buttons[map.button] = down;
         PadButton(i, map.input, down);
+        // Browsers start the sound on a key or a click; a pad is as good.
+        if (down) WebAudioWake();
       }
     }
     const int x = state.numAxes > 0 ? int(state.axis[0] * 32767.0) : 0;
@@ -223,12 +266,15 @@ void WebInputStart() {
 
 void WebInputPump() {
   KeyboardPumpStart();
+  if (mouseReleaseWaiting) inputState.mouseDown = false;
+  mousePressedSincePump = mouseReleaseWaiting = false;
   SamplePads();
   ComposeInputKeys();
 }
 
 void WebInputReset() {
   InputStateReset();
+  mousePressedSincePump = mouseReleaseWaiting = false;
   enterDown[0] = enterDown[1] = false;
   PadsForget();
 }

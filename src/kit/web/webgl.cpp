@@ -367,3 +367,9 @@ bool BackendGrabScreen(KGraphic *into) {
   FrameForget();
   return true;
 }
+
+bool WebGlScreenGrabbed() {
+  for (const Texture &t : textures)
+    if (t.name != 0 && t.flipped) return true;
+  return false;
+}

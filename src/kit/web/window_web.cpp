@@ -39,6 +39,13 @@ EM_JS(void, WebPageGameEnded, (), {
 EM_JS(void, WebPageFlipped, (int frames), { Module.quilbaraFrames = frames; });
 // clang-format on
 
+// The page says what stopped the game ("webgl": no WebGL context).
+// clang-format off
+EM_JS(void, WebPageGameFailed, (const char *what), {
+  if (typeof Module.onGameFailed === "function") Module.onGameFailed(UTF8ToString(what));
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, WebPageMessage, (const char *title, const char *text),
       { console.error(UTF8ToString(title) + ": " + UTF8ToString(text)); });
@@ -83,6 +90,7 @@ bool GameWindow::Create(int, int, int, bool, const char *title) {
   if (!WebGlStart()) {
     std::fprintf(stderr, "quilbara: no WebGL context: this browser cannot draw the game\n");
     WebGlStop();
+    WebPageGameFailed("webgl");
     return false;
   }
   if (title) emscripten_set_window_title(title);
@@ -112,8 +120,10 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
 
   WebInputPump();
   PadFrame();
-  WebAudioFrame();
   InputDispatchMessage();
+  // After the message: a sound the menu plays for a key is mixed now, not
+  // a flip later.
+  WebAudioFrame();
 
   // Yield to the page up to the mark; a frame that ran late starts the
   // marks afresh rather than hurry the next ones.
@@ -124,14 +134,24 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   nextMark += kFrameMillis;
 
   if (waitForFocus) {
-    bool waited = false;
+    bool waited = false, hidden = false;
     while (!WebWindowInFront() && !windowState.quitRequested) {
+      hidden = hidden || !webWindow.visible;
       emscripten_sleep(100);
       WebInputPump();
       waited = true;
     }
     // The time spent in the back is not a frame to make up.
     if (waited) nextMark = emscripten_get_now() + kFrameMillis;
+    // A game the player left for another tab does not throw them back into
+    // the action: it comes back paused, as P pauses it, and waits for them.
+    if (hidden && !WebGlScreenGrabbed() && !windowState.quitRequested) {
+      KeyboardKeyDown(kKeyP);
+      EventQueuePush(KitEvent{kKitEventKeyDown, kKeyP});
+      KeyboardKeyUp(kKeyP);
+      EventQueuePush(KitEvent{kKitEventOther, kKeyP});
+      ComposeInputKeys();
+    }
   }
   InputPointReached(PlaybackPoint::kFlip);
 }

@@ -18,12 +18,19 @@ e2e_setup() {
     return 1
   fi
   export DISPLAY=:$n
+  e2e_wait_display
+}
+
+# e2e_wait_display: waits (up to 5 s) until the display takes a client. Xvfb
+# under load drops some connections while it sets them up, so this is asked
+# again right before the game starts, not only once after Xvfb did.
+e2e_wait_display() {
   local i
   for i in $(seq 50); do
     xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  echo "Xvfb on :$n does not answer" >&2
+  echo "Xvfb on $DISPLAY takes no client" >&2
   return 1
 }
 
@@ -39,6 +46,7 @@ e2e_cleanup() {
 e2e_start_game() {
   local build=$1 home=$2
   mkdir -p "$home"
+  e2e_wait_display || return 1
   (cd "$E2E_TMP" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
      SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" exec "$build/quilbara") >"$E2E_TMP/game.log" 2>&1 &
   GAME_PID=$!
@@ -96,4 +104,14 @@ e2e_key() {  # e2e_key WINDOW KEY...: one key at a time, with a pause between
     xdotool key --window "$w" "$k"
     sleep 0.25
   done
+}
+
+# e2e_click WINDOW X Y: the left button pressed and released at the window's
+# pixel X, Y, held long enough for the game to see it (it polls the button
+# once a frame).
+e2e_click() {
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.3
+  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+  sleep 0.3
 }

@@ -24,6 +24,7 @@
 #include <initializer_list>
 
 #include "aliens/alien.h"
+#include "aliens/alien_kinds.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
 #include "effects/popups.h"
@@ -228,6 +229,15 @@ uint32_t ReplayDataSetId() {
   f.Add(int32_t(kReplayRulesVersion));
   f.Add(&kNewGameState, sizeof kNewGameState);
   f.Add(AlienKindTable, sizeof AlienKindTable);
+  // The kinds' numbers; their set-up and motion are code (kReplayRulesVersion).
+  f.Add(kAlienKindCount);
+  for (int kind = 0; kind < kAlienKindCount; kind++) {
+    const AlienKind &k = kAlienKinds[kind];
+    for (float v : {k.arrivalOffset, k.spinSpeed, k.energy}) f.Add(&v, sizeof v);
+    f.Add(k.sprite);
+    f.Add(k.points);
+    f.Add(int32_t(k.spins));
+  }
   f.Add(HeadingTurnTable, sizeof HeadingTurnTable);
   f.Add(&kShipHitBox, sizeof kShipHitBox);
   for (const AtlasElement &element : kAtlas) f.Add(&element.rect, sizeof element.rect);

@@ -51,15 +51,6 @@ constexpr size_t kLongestChange = 5;
 
 namespace {
 
-uint32_t Crc32(const uint8_t *bytes, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; i++) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 // FNV-1a over the bytes of plain tables: no pointers, no padding.
 struct Fingerprint {
   uint32_t hash = 2166136261u;
@@ -224,6 +215,15 @@ bool InputStreamValid(const GameReplay &replay) {
 
 }  // namespace
 
+uint32_t ReplayChecksum(const uint8_t *bytes, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; i++) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 uint32_t ReplayDataSetId() {
   Fingerprint f;
   f.Add(int32_t(kReplayRulesVersion));
@@ -364,19 +364,25 @@ size_t ReplayEncode(const GameReplay &replay, uint8_t *out, size_t capacity) {
   w.Close(length);
 
   if (w.full) return 0;
-  const uint32_t crc = Crc32(out, size_t(w.at - out));
+  const uint32_t crc = ReplayChecksum(out, size_t(w.at - out));
   length = w.Open("SUM ");
   w.U32(crc);
   w.Close(length);
   return w.full ? 0 : size_t(w.at - out);
 }
 
-// Each section in its place: its tag, and a length that fits the file.
-static bool OpenSection(Reader &r, const char *tag, uint32_t *length) {
-  if (!r.Has(8) || std::memcmp(r.at, tag, 4) != 0) return false;
+static const char *const kMalformed = "the replay is malformed (its contents do not add up)";
+static const char *const kOrder = "the replay is malformed (a section is missing or out of place)";
+
+// The next section, which must have this tag, fit the file and hold
+// `least` to `most` bytes: null, with *length set, or the reason it does not.
+static const char *OpenSection(Reader &r, const char *tag, uint32_t least, uint32_t most,
+                               uint32_t *length) {
+  if (!r.Has(8) || std::memcmp(r.at, tag, 4) != 0) return kOrder;
   r.at += 4;
   *length = r.U32();
-  return r.Has(*length);
+  if (!r.Has(*length)) return kOrder;
+  return *length < least || *length > most ? kMalformed : nullptr;
 }
 
 bool ReplayDecode(const uint8_t *bytes, size_t size, GameReplay *replay, const char **error) {
@@ -413,21 +419,14 @@ bool ReplayDecode(const uint8_t *bytes, size_t size, GameReplay *replay, const c
   const uint8_t *sum = bytes + size - 4;
   const uint32_t crc =
       uint32_t(sum[0]) | uint32_t(sum[1]) << 8 | uint32_t(sum[2]) << 16 | uint32_t(sum[3]) << 24;
-  if (Crc32(bytes, size - 12) != crc) {
+  if (ReplayChecksum(bytes, size - 12) != crc) {
     *error = kDamaged;
     return false;
   }
   r.end = bytes + size - 12;
 
   uint32_t length;
-  if (!OpenSection(r, "INFO", &length)) {
-    *error = kOrder;
-    return false;
-  }
-  if (length != kInfoBytes) {
-    *error = kMalformed;
-    return false;
-  }
+  if ((*error = OpenSection(r, "INFO", kInfoBytes, kInfoBytes, &length))) return false;
   const uint32_t dataSet = r.U32();
   bool sameSizes = r.U16() == kReplayKeyCount;
   for (uint16_t expected : kSizes) sameSizes = r.U16() == expected && sameSizes;
@@ -439,14 +438,7 @@ bool ReplayDecode(const uint8_t *bytes, size_t size, GameReplay *replay, const c
   }
 
   GameReplay &g = *replay;
-  if (!OpenSection(r, "GAME", &length)) {
-    *error = kOrder;
-    return false;
-  }
-  if (length != kGameBytes) {
-    *error = kMalformed;
-    return false;
-  }
+  if ((*error = OpenSection(r, "GAME", kGameBytes, kGameBytes, &length))) return false;
   g.score = r.I32();
   g.wave = r.I32();
   g.frames = r.I32();
@@ -463,14 +455,7 @@ bool ReplayDecode(const uint8_t *bytes, size_t size, GameReplay *replay, const c
   }
 
   ReplayStart &s = g.start;
-  if (!OpenSection(r, "STRT", &length)) {
-    *error = kOrder;
-    return false;
-  }
-  if (length != kStartBytes) {
-    *error = kMalformed;
-    return false;
-  }
+  if ((*error = OpenSection(r, "STRT", kStartBytes, kStartBytes, &length))) return false;
   s.randomState = r.U32();
   s.fireCooldown = r.I32();
   s.lifeBonusValue = r.I32();
@@ -486,10 +471,8 @@ bool ReplayDecode(const uint8_t *bytes, size_t size, GameReplay *replay, const c
     return false;
   }
 
-  if (!OpenSection(r, "PART", &length) || length < 2) {
-    *error = length < 2 ? kMalformed : kOrder;
+  if ((*error = OpenSection(r, "PART", 2, 2 + kParticlePoolSize * kParticleBytes, &length)))
     return false;
-  }
   const uint16_t live = r.U16();
   if (live > kParticlePoolSize || length != 2 + live * kParticleBytes) {
     *error = kMalformed;
@@ -506,14 +489,7 @@ bool ReplayDecode(const uint8_t *bytes, size_t size, GameReplay *replay, const c
     lastSlot = slot;
   }
 
-  if (!OpenSection(r, "KEYS", &length)) {
-    *error = kOrder;
-    return false;
-  }
-  if (length > kReplayInputBytes) {
-    *error = kMalformed;
-    return false;
-  }
+  if ((*error = OpenSection(r, "KEYS", 0, kReplayInputBytes, &length))) return false;
   std::memcpy(g.input, r.at, length);
   g.inputBytes = length;
   r.at += length;

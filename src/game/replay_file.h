@@ -64,6 +64,9 @@ struct GameReplay {
 // of the pools and the field, and kReplayRulesVersion.
 uint32_t ReplayDataSetId();
 
+// CRC-32 (the zlib one), which closes the file.
+uint32_t ReplayChecksum(const uint8_t *bytes, size_t size);
+
 // The file's bytes into out (at most kReplayMaxBytes); returns the size, or
 // 0 when the replay does not fit.
 size_t ReplayEncode(const GameReplay &replay, uint8_t *out, size_t capacity);

@@ -66,19 +66,10 @@ std::string Refusal(const Bytes &bytes) {
   return error ? error : "(refused without a sentence)";
 }
 
-uint32_t Crc32(const uint8_t *bytes, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; i++) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 // A forged file: changed on purpose, then given a checksum that matches, so
 // only the reader's own checks stand in the way.
 void Reseal(Bytes *bytes) {
-  const uint32_t crc = Crc32(bytes->data(), bytes->size() - 12);
+  const uint32_t crc = ReplayChecksum(bytes->data(), bytes->size() - 12);
   for (int b = 0; b < 4; b++) (*bytes)[bytes->size() - 4 + b] = uint8_t(crc >> (8 * b));
 }
 

@@ -22,7 +22,7 @@ data=${DATA_DIR:-build/data}
 
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{tga,wav,ogg,music,profile,userdirs} "$build/crashes"
+mkdir -p "$seeds"/{tga,wav,ogg,music,profile,userdirs,replay} "$build/crashes"
 for f in "$data"/*.tga; do cp "$f" "$seeds/tga/"; head -c 200 "$f" >"$seeds/tga/$(basename "$f").cut"; done
 for f in "$data"/audio/*.wav; do cp "$f" "$seeds/wav/"; head -c 100 "$f" >"$seeds/wav/$(basename "$f").cut"; done
 for f in "$data"/audio/*.ogg; do
@@ -42,6 +42,19 @@ done
 if command -v sox >/dev/null 2>&1; then
   sox -q -n -r 44100 -c 2 "$seeds/music/no-samples.ogg" trim 0 0
 fi
+# Replays of two short games the plain build records: one left with Escape
+# after a pause, one closed.
+replay_home=$(mktemp -d)
+printf '130 tap Enter\n180 down Space\n200 tap P\n230 tap P\n260 down Left\n300 tap Escape\n' \
+  >"$replay_home/script"
+if [ -x build/quilbara-replay ]; then
+  build/quilbara-replay --script "$replay_home/script" --trace /dev/null --home "$replay_home" \
+    --frames 400 && cp "$replay_home/Documents/replays/last.qbreplay" "$seeds/replay/escape" || true
+  printf '130 tap Enter\n150 down Right\n200 close\n' >"$replay_home/script"
+  build/quilbara-replay --script "$replay_home/script" --trace /dev/null --home "$replay_home" \
+    --frames 400 && cp "$replay_home/Documents/replays/last.qbreplay" "$seeds/replay/closed" || true
+fi
+rm -rf "$replay_home"
 printf '\x0a\x00\x00\x00\x0a\x00\x00\x00' >"$seeds/profile/levels"
 head -c 56 /dev/zero >"$seeds/profile/zero"
 printf '# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_DOCUMENTS_DIR="$HOME/Documents"\n' \
@@ -58,6 +71,7 @@ for target in $targets; do
     *music*) corpus=("$seeds/music") ;;
     *ogg*) corpus=("$seeds/ogg") ;;
     *profile*) corpus=("$seeds/profile") ;;
+    *replay*) corpus=("$seeds/replay") ;;
     *user_dirs*) corpus=("$seeds/userdirs") ;;
     *) corpus=("$seeds") ;;
   esac

@@ -12,6 +12,7 @@
 #include "base/game_state.h"
 #include "base/geometry.h"
 #include "base/profile.h"
+#include "base/run_state.h"
 #include "base/sound_bank.h"
 #include "base/sprite_draw.h"
 #include "effects/popups.h"
@@ -21,6 +22,7 @@
 #include "game/hero.h"
 #include "game/hero_shots.h"
 #include "game/hud.h"
+#include "game/recording.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
@@ -72,6 +74,8 @@ void GameLoadPictures() {
 }
 
 static void GameSetUp() {
+  // Before anything is reset: the replay starts from what the game found.
+  RecordingBegin();
   GameLoadPictures();
   PlayClip(soundBank.gameWelcome);
   NewGameReset();
@@ -160,7 +164,10 @@ int32_t GameRun(GameWindow *window) {
     }
 
     // Escape leaves before the flip: this frame is never shown.
-    if (Input::IsKeyDown(kKeyEscape)) break;
+    if (Input::IsKeyDown(kKeyEscape)) {
+      RecordingEnd(kReplayEscape, -1);
+      break;
+    }
 
     GameState.waveTimer -= 0.05f;
     if (GameState.waveTimer < 0.0f) GameState.waveTimer = 0.0f;
@@ -183,9 +190,13 @@ int32_t GameRun(GameWindow *window) {
 
     if (GameSequence.gameOverFade >= 2.0f) {
       enteredRow = HighScoreInsert();
+      RecordingEnd(kReplayGameOver, enteredRow);
       break;
     }
-    if (gameWindow->QuitRequested()) break;
+    if (gameWindow->QuitRequested()) {
+      RecordingEnd(kReplayClosed, -1);
+      break;
+    }
   }
 
   GameTearDown();

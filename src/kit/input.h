@@ -11,6 +11,7 @@ enum KitKey {
   kKeyEnter = 7,
   kKeyLCtrl = 9,
   kKeyEscape = 24,
+  kKeyF = 30,  // the game never reads it; a watched replay's fast-forward
   kKeyP = 40,
   kKeyU = 45,
   kKeyZ = 50,
@@ -28,4 +29,11 @@ int MouseY();
 bool IsMouseDown();  // left button held
 void HideCursor();
 void ShowCursor();
+
+// Called at every point where the keys the game polls may change: the end of
+// each flip (its messages and any wait for focus done) and the end of each
+// wait for a key release; between two points they stay as they are. Told
+// whether the point ends a flip and whether the window has been asked to close. The game's
+// recording listens here and changes nothing; nullptr removes it.
+void SetInputObserver(void (*observer)(bool afterFlip, bool quitRequested));
 }  // namespace Input

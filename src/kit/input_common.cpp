@@ -83,12 +83,49 @@ void InputStateReset() {
   motionWaiting = false;
 }
 
+static void (*inputObserver)(bool afterFlip, bool quitRequested);
+static PlaybackFeed playbackFeed;
+static PlaybackPacer playbackPacer;
+
+void InputPointReached(PlaybackPoint point) {
+  if (playbackFeed) {
+    PlaybackInput game{};
+    playbackFeed(point, &game);
+    for (int key = 0; key < kKeyCount; key++) inputState.keys[key] = game.keys[key];
+    if (game.quit) windowState.quitRequested = true;
+  }
+  if (inputObserver) inputObserver(point == PlaybackPoint::kFlip, windowState.quitRequested);
+}
+
+bool PlaybackFeeding() { return playbackFeed != nullptr; }
+
+PlaybackPace PlaybackPaceNow() {
+  if (!playbackPacer) return PlaybackPace::kNormal;
+  const PlaybackPace pace = playbackPacer(inputState.keys);
+  if (pace == PlaybackPace::kLeave) windowState.quitRequested = true;
+  return pace;
+}
+
+namespace Playback {
+void SetFeed(PlaybackFeed feed) { playbackFeed = feed; }
+void SetPacer(PlaybackPacer pacer) { playbackPacer = pacer; }
+void Start() { InputPointReached(PlaybackPoint::kStart); }
+}  // namespace Playback
+
 namespace Input {
 bool IsKeyDown(int key) { return key >= 0 && key < kKeyCount && inputState.keys[key]; }
-void WaitKeyRelease(int key) { BackendWaitKeyRelease(key); }
+void WaitKeyRelease(int key) {
+  // A game played back has no player's key to wait for: the recording says
+  // what the wait ended with.
+  if (!playbackFeed) BackendWaitKeyRelease(key);
+  InputPointReached(PlaybackPoint::kKeyRelease);
+}
 int MouseX() { return inputState.mouseX; }
 int MouseY() { return inputState.mouseY; }
 bool IsMouseDown() { return inputState.mouseDown; }
 void HideCursor() { BackendSetCursorVisible(false); }
 void ShowCursor() { BackendSetCursorVisible(true); }
+void SetInputObserver(void (*observer)(bool afterFlip, bool quitRequested)) {
+  inputObserver = observer;
+}
 }  // namespace Input

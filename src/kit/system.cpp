@@ -384,4 +384,14 @@ bool SaveFileAtomically(const char *path, const void *bytes, size_t size) {
   return SaveInPlace(target, bytes, size);
 }
 
+bool MakeFolder(const char *path) { return path && MakeFolders(path); }
+
+bool RemoveFile(const char *path) {
+  if (!path || !path[0]) return false;
+  struct stat info;
+  if (lstat(path, &info) != 0) return errno == ENOENT;
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return false;
+  return unlink(path) == 0 || errno == ENOENT;
+}
+
 }  // namespace SystemTools

@@ -49,4 +49,12 @@ FileRead ReadFileStart(const char *path, void *into, size_t capacity, size_t *si
 // writable file in a folder where no file can be made, are written in place.
 // False when the save failed; no temporary file is left behind.
 bool SaveFileAtomically(const char *path, const void *bytes, size_t size);
+
+// Makes the folder (and its parents) if missing; true when a folder is there
+// afterwards, a link to one included.
+bool MakeFolder(const char *path);
+// Removes the file at `path`: a regular file, or a link (never its target).
+// A folder or any other kind of file is left. True when nothing is there
+// afterwards.
+bool RemoveFile(const char *path);
 }  // namespace SystemTools

@@ -3,6 +3,7 @@
 #include "shell/entry.h"
 
 #include "base/sound_bank.h"
+#include "game/recording.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/system.h"
@@ -33,6 +34,8 @@ int GameEntry() {
   }
 
   SoundBankLoad();
+  // The player's games are recorded for their replays.
+  RecordingEnable(true);
   MenuLoop();
   SoundBankFree();
 

@@ -17,6 +17,7 @@
 #include "shell/entry.h"
 #include "shell/highscore_panel.h"
 #include "shell/options_panel.h"
+#include "shell/replay_folder.h"
 
 KGraphic *menuPicture = nullptr;
 
@@ -117,6 +118,9 @@ static void MenuPlayGame(MenuScreen &menu) {
     RunState.menuSelection = 2;
     MenuHighlightSelection();
   }
+  // After the score was checked: the high-score panel's row and its replay
+  // agree.
+  ReplaysKeepRecorded();
 
   // The picture comes back without smoothing: the kit's default.
   DestroyMenuPicture();

@@ -89,8 +89,14 @@ row() (
   [ "$E2E_STATUS" = 0 ] || fail "$name: ended with status $E2E_STATUS"
   grep -qiE 'sanitizer|segmentation|abort' "$E2E_TMP/game.log" && fail "$name: the log reports a crash"
   local left
-  left=$(cd "$docs" && ls -A)
-  [ "$left" = quilbar.prf ] || fail "$name: the documents folder holds: $left"
+  left=$(cd "$docs" && ls -A | tr '\n' ' ')
+  # A game that was played leaves its replay beside the profile.
+  case $name in
+    size_limit|hangup_menu) want="quilbar.prf " ;;
+    *) want="quilbar.prf replays "
+       [ -f "$docs/replays/last.qbreplay" ] || fail "$name: the game's replay was not kept" ;;
+  esac
+  [ "$left" = "$want" ] || fail "$name: the documents folder holds: $left"
   local sound
   sound=$(od -An -t d4 -N 4 "$docs/quilbar.prf" | tr -d ' ')
   if [ "$name" = size_limit ]; then

@@ -434,6 +434,7 @@ static std::vector<FolderCase> FolderCases() {
          [length](const Layout &in, const ReplayRun &) {
            EXPECT_EQ(in.profile.string().size(), length);
            EXPECT_TRUE(IsSavedProfile(in.profile)) << "no profile at the limit";
+           // The game's replay would not fit a name there: no folder for it.
            EXPECT_EQ(NamesIn(in.docs), std::set<std::string>{"quilbar.prf"});
            EXPECT_TRUE(ProfilesOutside(in.base, in.docs).empty());
          }});
@@ -446,7 +447,7 @@ static std::vector<FolderCase> FolderCases() {
                    },
                    [](const Layout &in, const ReplayRun &) {
                      EXPECT_TRUE(IsSavedProfile(in.profile));
-                     EXPECT_EQ(NamesIn(in.docs), std::set<std::string>{"quilbar.prf"});
+                     EXPECT_EQ(NamesIn(in.docs), (std::set<std::string>{"quilbar.prf", "replays"}));
                    }});
   // A profile with a second name (a hard link) is saved under both.
   cases.push_back({"HardLinkedProfile", [](Layout &) {},
@@ -458,7 +459,7 @@ static std::vector<FolderCase> FolderCases() {
                      EXPECT_NE(ReadBytes(in.profile), NoiseBytes(56, 6)) << "not saved";
                      EXPECT_EQ(fs::hard_link_count(in.profile), 2u);
                      EXPECT_EQ(ReadBytes(in.home / "backup.prf"), ReadBytes(in.profile));
-                     EXPECT_EQ(NamesIn(in.docs), std::set<std::string>{"quilbar.prf"});
+                     EXPECT_EQ(NamesIn(in.docs), (std::set<std::string>{"quilbar.prf", "replays"}));
                    }});
   // A long program folder still finds its data (the sounds: sound_bank_test).
   cases.push_back({"ProgramFolder250",

@@ -15,6 +15,7 @@ ReplayRun RunReplay(const std::string &script, const ReplayOptions &options) {
   std::string scriptPath = folder + "/script.txt";
   std::string tracePath = folder + "/trace.jsonl";
   std::string errorPath = folder + "/stderr.txt";
+  std::string outputPath = folder + "/stdout.txt";
   std::ofstream(scriptPath) << script;
 
   std::string home = options.home.empty() ? folder + "/home" : options.home;
@@ -23,11 +24,16 @@ ReplayRun RunReplay(const std::string &script, const ReplayOptions &options) {
   if (options.memoryLimitMb > 0) command << "ulimit -v " << options.memoryLimitMb * 1024 << " && ";
   if (options.timeoutSeconds > 0) command << "timeout -k 5 " << options.timeoutSeconds << " ";
   if (options.noHome) command << "env -u HOME -u XDG_CONFIG_HOME ";
-  command << "'" << program << "' --script '" << scriptPath << "' --trace '" << tracePath << "'";
-  if (!options.noHome) command << " --home '" << home << "'";
-  if (options.frames > 0) command << " --frames " << options.frames;
+  if (!options.watch.empty()) {
+    command << "'" << program << "' --watch '" << options.watch << "' --trace '" << tracePath
+            << "'";
+  } else {
+    command << "'" << program << "' --script '" << scriptPath << "' --trace '" << tracePath << "'";
+    if (!options.noHome) command << " --home '" << home << "'";
+    if (options.frames > 0) command << " --frames " << options.frames;
+  }
   if (options.opsFrom >= 0) command << " --ops " << options.opsFrom << ":" << options.opsTo;
-  command << " 2>'" << errorPath << "'";
+  command << " 2>'" << errorPath << "' >'" << outputPath << "'";
 
   int status = std::system(command.str().c_str());
   if (status != -1 && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
@@ -39,6 +45,8 @@ ReplayRun RunReplay(const std::string &script, const ReplayOptions &options) {
   }
   std::ifstream errors(errorPath);
   run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+  std::ifstream output(outputPath);
+  run.output.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return run;

@@ -10,6 +10,7 @@ struct ReplayRun {
   int exitStatus = -1;                 // of quilbara-replay; -1 if it did not exit normally
   std::vector<nlohmann::json> frames;  // one object per flipped frame
   std::string errors;                  // what it wrote on stderr
+  std::string output;                  // and on stdout
 };
 
 struct ReplayOptions {
@@ -21,6 +22,7 @@ struct ReplayOptions {
   std::string program;     // the replay program to run, empty for the build's
   int timeoutSeconds = 0;  // wall-clock limit (then killed, status 124), 0 for none
   int memoryLimitMb = 0;   // address-space limit of the run, 0 for none
+  std::string watch;       // --watch this replay file instead of a script (no home then)
 };
 
 ReplayRun RunReplay(const std::string &script, const ReplayOptions &options = {});

@@ -51,5 +51,27 @@ for run in "${runs[@]}"; do
     failed=$((failed + 1))
   fi
 done
+
+# A game recorded by the desktop build, watched by both builds from its
+# replay file: the same trace.
+mkdir -p "$tmp/record-home"
+"$native" --script "$scripts/game.txt" --trace /dev/null --home "$tmp/record-home" --frames 4000 \
+  2>"$tmp/record.err"
+replay=$tmp/record-home/Documents/replays/last.qbreplay
+watched=ok
+for side in native wasm; do
+  if [ $side = native ]; then command=("$native"); else command=(node --no-experimental-fetch "$wasm"); fi
+  "${command[@]}" --watch "$replay" --trace "$tmp/watch.$side.jsonl" --ops 0:4000 \
+    >"$tmp/watch.$side.out" 2>"$tmp/watch.$side.err" ||
+    { echo "FAIL watch: $side exited $?"; tail -c 2000 "$tmp/watch.$side.err"; watched=failed; }
+done
+if [ $watched = ok ] && cmp -s "$tmp/watch.native.jsonl" "$tmp/watch.wasm.jsonl" &&
+  cmp -s "$tmp/watch.native.out" "$tmp/watch.wasm.out"; then
+  echo "ok   watch: $(wc -l <"$tmp/watch.native.jsonl") frames alike, $(cat "$tmp/watch.native.out")"
+  passed=$((passed + 1))
+else
+  echo "FAIL watch: the browser build watched the replay differently"
+  failed=$((failed + 1))
+fi
 echo "replay-web: $passed passed, $failed failed"
 [ $failed -eq 0 ]

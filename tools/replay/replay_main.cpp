@@ -1,6 +1,11 @@
 // quilbara-replay: the whole program on the headless kit, driven by a script,
 // writing one trace line a frame.
 //   quilbara-replay --script FILE --trace OUT.jsonl [--frames N] [--ops FROM:TO] [--home DIR]
+//   quilbara-replay --watch REPLAY [--trace OUT.jsonl [--ops FROM:TO]]
+// --watch plays a recorded game back: with --trace here, on the headless
+// kit; without it in a window, through quilbara-watch beside this program.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,12 +13,14 @@
 #include "kit/headless/headless.h"
 #include "shell/entry.h"
 #include "trace_state.h"
+#include "watch.h"
 
 static int Usage(const char *why) {
   std::fprintf(stderr,
                "quilbara-replay: %s\n"
                "usage: quilbara-replay --script FILE --trace OUT.jsonl [--frames N] "
-               "[--ops FROM:TO] [--home DIR]\n",
+               "[--ops FROM:TO] [--home DIR]\n"
+               "       quilbara-replay --watch REPLAY [--trace OUT.jsonl [--ops FROM:TO]]\n",
                why);
   return 2;
 }
@@ -30,6 +37,7 @@ static bool ParseCount(const char *text, int *value) {
 int main(int argc, char **argv) {
   HeadlessOptions options;
   const char *home = nullptr;
+  const char *watch = nullptr;
   // Every option takes a value: they go two by two.
   for (int i = 1; i < argc; i += 2) {
     const char *arg = argv[i];
@@ -51,11 +59,35 @@ int main(int argc, char **argv) {
       if (!ParseCount(from, &options.opsFrom) || !ParseCount(colon + 1, &options.opsTo) ||
           options.opsTo < options.opsFrom)
         return Usage("--ops needs FROM:TO with FROM <= TO");
+    } else if (std::strcmp(arg, "--watch") == 0 && value) {
+      watch = value;
     } else if (std::strcmp(arg, "--home") == 0 && value) {
       home = value;
     } else {
       return Usage(value || arg[0] != '-' ? "unknown argument" : "missing value");
     }
+  }
+  if (watch) {
+    if (options.scriptPath || options.frames || home) return Usage("--watch takes no script");
+    if (!options.tracePath) {
+      // The window and the sound are the desktop kit's: its own program.
+      if (options.opsFrom >= 0) return Usage("--ops needs --trace");
+      char program[4096];
+      const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+      if (length <= 0) return Usage("cannot find quilbara-watch");
+      program[length] = '\0';
+      char *slash = std::strrchr(program, '/');
+      std::snprintf(slash + 1, sizeof program - size_t(slash + 1 - program), "quilbara-watch");
+      char *const watchArgs[] = {program, const_cast<char *>(watch), nullptr};
+      execv(program, watchArgs);
+      std::fprintf(stderr, "quilbara-replay: cannot run %s\n", program);
+      return 1;
+    }
+    if (!HeadlessConfigure(options)) return 2;
+    HeadlessSetStateWriter(TraceWriteState);
+    const int status = WatchReplay(watch, false, HeadlessTraceStartsHere);
+    HeadlessFinish();
+    return status;
   }
   if (!options.scriptPath) return Usage("--script is required");
   if (!options.tracePath) return Usage("--trace is required");

@@ -47,6 +47,9 @@ void HeadlessSetStateWriter(void (*writer)(FILE *trace));
 const char *HeadlessScreen();
 // Flips so far.
 int HeadlessFrame();
+// Forgets the sounds asked since the last flip, so the next trace line holds
+// only what comes after (a watched replay's set-up is not its first frame).
+void HeadlessTraceStartsHere();
 
 // Called at the end of every flip, after the script's commands and the
 // dispatched message, so an in-process test can check the game's state and

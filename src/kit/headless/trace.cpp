@@ -189,3 +189,8 @@ void TraceWriteFrame(float fade) {
   frameSounds.clear();
   frameOps.clear();
 }
+
+void HeadlessTraceStartsHere() {
+  frameSounds.clear();
+  frameOps.clear();
+}

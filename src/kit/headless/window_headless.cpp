@@ -141,7 +141,10 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     }
     if (!ScriptApplyNextFrame()) break;
   }
+  // An in-process test sets the keys for the next frame here, before the
+  // point at which the game's recording hears them.
   if (flipHook) flipHook();
+  InputPointReached(PlaybackPoint::kFlip);
 }
 
 void GameWindow::ResetView() {}

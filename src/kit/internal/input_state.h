@@ -7,6 +7,7 @@
 
 #include "kit/graphics.h"
 #include "kit/input.h"
+#include "kit/playback.h"
 
 struct InputState {
   bool keys[kKeyCount];  // held right now, by kit key index
@@ -41,6 +42,15 @@ void MotionMessageWaiting();
 // Hands the oldest queued message to the event callback; with none queued,
 // the motion message if the mouse moved since the last one went out.
 void InputDispatchMessage();
+// An input point (kit/playback.h): a playback feed sets the keys the game
+// polls and may close the window, then the input observer hears them. Every
+// backend's flip ends with InputPointReached(kFlip); Input::WaitKeyRelease
+// ends with kKeyRelease and, while a feed is installed, waits for nothing.
+void InputPointReached(PlaybackPoint point);
+bool PlaybackFeeding();
+// The pacer's answer for this flip, kNormal without one.
+PlaybackPace PlaybackPaceNow();
+
 // inputState, the keyboard's keys, the queue and the motion message as at
 // start. The backend forgets its own extras (pads, the second Enter).
 void InputStateReset();

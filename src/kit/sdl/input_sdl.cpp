@@ -79,6 +79,7 @@ static const KeycodeKey kKeycodeKeys[] = {
     {SDLK_p, kKeyP},
     {SDLK_u, kKeyU},
     {SDLK_z, kKeyZ},
+    {SDLK_f, kKeyF},
 };
 
 static int KitKeyOf(const SDL_Keysym &sym) {

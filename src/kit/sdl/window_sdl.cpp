@@ -43,6 +43,10 @@ SdlWindow sdlWindow;
 static bool audioOpen;      // SdlAudioOpen ran and SdlAudioClose is owed
 static int64_t lastFlip;    // CLOCK_MONOTONIC nanoseconds when the last flip let go
 static bool presentedOnce;  // the first frame has been shown (for QUILBARA_TIMING)
+// A replay watched fast (kit/playback.h): frames go by four times as quickly
+// and only those a frame time after the last one shown are presented.
+static bool watchingFast;
+static int64_t lastShown;  // CLOCK_MONOTONIC nanoseconds of the last present
 
 // When the program was loaded, for the start-up time QUILBARA_TIMING prints.
 static timespec loadedAt = [] {
@@ -450,7 +454,11 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   float fadeOpacity = windowState.fade < 1.0f ? 1.0f - windowState.fade : 0.0f;
   bool whole = glRendererStats.drawCalls == 0;
   bool kept = whole && FrameRepeatsLast(drawList.ops, drawList.count, fadeOpacity);
-  if (kept) {
+  const bool skipped = whole && watchingFast && NowNanos() - lastShown < kMinFrameNanos;
+  if (skipped) {
+    drawList.count = 0;
+    FrameForget();
+  } else if (kept) {
     drawList.count = 0;
   } else {
     if (whole) {
@@ -462,6 +470,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     if (fadeOpacity > 0.0f) GlRendererDrawFade(fadeOpacity);
     GlRendererPresentFrame();
     SDL_GL_SwapWindow(sdlWindow.window);
+    lastShown = NowNanos();
   }
   GlRendererEndFrame();
   if (!presentedOnce) {
@@ -482,7 +491,8 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
   SdlAudioService(SDL_GetTicks());
   InputDispatchMessage();
 
-  int64_t release = FlipReleaseAt(lastFlip, NowNanos());
+  int64_t release =
+      watchingFast ? lastFlip + kMinFrameNanos / 4 : FlipReleaseAt(lastFlip, NowNanos());
   if (kept && release < lastFlip + KeptFrameNanos()) release = lastFlip + KeptFrameNanos();
   WaitUntil(release);
   lastFlip = NowNanos();
@@ -499,6 +509,21 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     // The time spent in the back is not a frame to make up.
     if (waited) lastFlip = NowNanos();
   }
+
+  // A replay watched: held while its watcher pauses it, the window's
+  // messages still handled.
+  PlaybackPace pace = PlaybackPaceNow();
+  if (pace == PlaybackPace::kHold) {
+    while (pace == PlaybackPace::kHold && !windowState.quitRequested && sdlWindow.window) {
+      SleepUntil(NowNanos() + kMinFrameNanos);
+      SdlPumpEvents();
+      SdlAudioService(SDL_GetTicks());
+      pace = PlaybackPaceNow();
+    }
+    lastFlip = NowNanos();
+  }
+  watchingFast = pace == PlaybackPace::kFast;
+  InputPointReached(PlaybackPoint::kFlip);
 }
 
 void GameWindow::ResetView() { GlRendererResetView(); }

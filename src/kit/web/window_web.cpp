@@ -153,6 +153,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
       ComposeInputKeys();
     }
   }
+  InputPointReached(PlaybackPoint::kFlip);
 }
 
 // The canvas is always the 480 by 480 picture: nothing to set again.

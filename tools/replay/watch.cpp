@@ -1,0 +1,76 @@
+#include "watch.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "game/replay_file.h"
+#include "kit/graphics.h"
+#include "kit/input.h"
+#include "kit/system.h"
+#include "shell/entry.h"
+#include "shell/profile.h"
+#include "shell/replay_watch.h"
+#include "base/sound_bank.h"
+
+namespace {
+
+GameReplay replay;
+uint8_t fileBytes[kReplayMaxBytes + 1];
+
+// Why the file at `path` could not be read, in words, or null.
+const char *ReadReplay(const char *path, size_t *size) {
+  const SystemTools::FileRead read =
+      SystemTools::ReadFileStart(path, fileBytes, sizeof fileBytes, size);
+  if (read == SystemTools::FileRead::kUnreadable) return "the file cannot be read";
+  if (read == SystemTools::FileRead::kMissing) {
+    struct stat info;
+    return stat(path, &info) == 0 ? "it is not a plain file (a folder or a device?)"
+                                  : "there is no such file";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int WatchReplay(const char *path, bool inWindow, void (*beforeGame)()) {
+  size_t size = 0;
+  const char *error = ReadReplay(path, &size);
+  if (!error) ReplayDecode(fileBytes, size, &replay, &error);
+  if (error) {
+    std::fprintf(stderr, "quilbara-replay: %s: %s\n", path, error);
+    return 1;
+  }
+
+  Input::HideCursor();
+  SystemTools::InitProgramFolder();
+  gameWindow = new GameWindow();
+  if (!gameWindow->Create(480, 480, 16, true, "Quilbara replay")) {
+    Input::ShowCursor();
+    delete gameWindow;
+    gameWindow = nullptr;
+    return 1;
+  }
+  SoundBankLoad();
+  // The watcher's own sound levels; the profile is only read.
+  if (inWindow) ProfileLoad();
+
+  const ReplayWatchResult result = ReplayWatch(replay, inWindow, beforeGame);
+
+  SoundBankFree();
+  Input::ShowCursor();
+  delete gameWindow;
+  gameWindow = nullptr;
+
+  std::printf("score %d wave %d frames %d\n", int(result.score), int(result.wave),
+              int(result.frames));
+  if (result.left) std::printf("left at frame %d of %d\n", int(result.frames), int(replay.frames));
+  if (result.cut)
+    std::printf("the recording was cut after frame %d: watched up to there\n", int(replay.frames));
+  if (const char *problem = ReplayWatchProblem(result)) {
+    std::fprintf(stderr, "quilbara-replay: %s: %s (recorded: score %d wave %d in %d frames)\n",
+                 path, problem, int(replay.score), int(replay.wave), int(replay.frames));
+    return 1;
+  }
+  return 0;
+}

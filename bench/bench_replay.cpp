@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "base/game_state.h"
+#include "base/profile.h"
 #include "base/run_state.h"
-#include "game/game_state.h"
 #include "game/replay_file.h"
-#include "shell/profile.h"
 #include "shell/replay_folder.h"
 
 static void BM_KeepTenMinuteReplay(benchmark::State &state) {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "base/game_state.h"
+#include "base/random.h"
 #include "base/run_state.h"
 #include "base/sound_bank.h"
-#include "game/game_state.h"
-#include "game/random.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 

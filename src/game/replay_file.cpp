@@ -23,15 +23,15 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "aliens/alien.h"
 #include "aliens/alien_kinds.h"
 #include "aliens/alien_shots.h"
 #include "aliens/spawn_director.h"
+#include "base/alien.h"
+#include "base/atlas.h"
+#include "base/game_state.h"
+#include "base/geometry.h"
 #include "effects/popups.h"
-#include "game/atlas.h"
 #include "game/bonus.h"
-#include "game/game_state.h"
-#include "game/geometry.h"
 #include "game/hero.h"
 #include "game/hero_shots.h"
 #include "kit/input.h"

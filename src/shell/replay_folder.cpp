@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "base/profile.h"
 #include "game/recording.h"
 #include "game/replay_file.h"
 #include "kit/system.h"
-#include "shell/profile.h"
 
 static char folderPath[SystemTools::kPathBytes];
 static char filePath[SystemTools::kPathBytes];

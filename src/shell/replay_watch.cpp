@@ -2,14 +2,15 @@
 
 #include <initializer_list>
 
+#include "base/game_state.h"
+#include "base/sound_bank.h"
 #include "game/game.h"
-#include "game/game_state.h"
 #include "game/recording.h"
 #include "game/replay_file.h"
 #include "kit/input.h"
 #include "kit/playback.h"
 #include "kit/sound.h"
-#include "base/sound_bank.h"
+#include "shell/entry.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ ReplayWatchResult ReplayWatch(const GameReplay &replay, bool withControls, void 
   if (withControls) Playback::SetPacer(Pace);
   Playback::Start();
   if (beforeGame) beforeGame();
-  GameRun();
+  GameRun(gameWindow);
   Playback::SetFeed(nullptr);
   Playback::SetPacer(nullptr);
   RecordingEnable(recording);

@@ -14,10 +14,10 @@
 #include <set>
 #include <string>
 
+#include "base/game_state.h"
+#include "base/profile.h"
 #include "base/run_state.h"
-#include "game/game_state.h"
 #include "game/replay_file.h"
-#include "shell/profile.h"
 #include "support/test_support.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/game_state.h"
+#include "base/random.h"
 #include "base/sound_bank.h"
-#include "game/game_state.h"
-#include "game/random.h"
 #include "game/recording.h"
 #include "game/replay_file.h"
 #include "kit/graphics.h"

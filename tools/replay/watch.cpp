@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
+#include "base/profile.h"
+#include "base/sound_bank.h"
 #include "game/replay_file.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/system.h"
 #include "shell/entry.h"
-#include "shell/profile.h"
 #include "shell/replay_watch.h"
-#include "base/sound_bank.h"
 
 namespace {
 

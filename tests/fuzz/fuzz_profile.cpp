@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   GameState.score = size >= 60 ? ReadInt(data + 56) : 0;
   GameState.wave = size >= 64 ? ReadInt(data + 60) : 1;
   const Profile before = profile;
-  if (HighScoreInsert()) {
-    const int row = RunState.lastInsertedRow;
-    Check(row >= 0 && row < kHighScoreRows, "inserted row out of the table");
+  const int32_t row = HighScoreInsert();
+  if (row >= 0) {
+    Check(row < kHighScoreRows && row == RunState.lastInsertedRow, "inserted row out of the table");
     Check(profile.scores[row] == GameState.score && profile.waves[row] == GameState.wave,
           "inserted row does not hold the game");
     for (int i = 0; i < row; i++)

@@ -52,7 +52,7 @@ class ReplayFolder : public ::testing::Test {
     replay->input[0] = 0x0F;  // the end mark at point 0
     replay->inputBytes = 1;
     replay->end = kReplayGameOver;
-    replay->tableRow = HighScoreInsert() ? RunState.lastInsertedRow : -1;
+    replay->tableRow = HighScoreInsert();
     return ReplaysKeep(*replay);
   }
 

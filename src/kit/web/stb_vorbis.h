@@ -13,7 +13,9 @@
 //  - lookup1_values compares its powers as doubles (they overflowed int);
 //  - the float-to-short conversion subtracts and clamps in unsigned;
 //  - get_window refuses a length of 0 or less (a damaged frame's) before
-//    shifting it, as it refused it after.
+//    shifting it, as it refused it after;
+//  - the linear codeword search masks in unsigned (a length of 31 or 32
+//    from a damaged codebook shifted into the sign bit or past the int).
 // The kit's fuzz target fuzz_stb_ogg and the damaged files in
 // tests/web/damaged_ogg hold it to that.
 //
@@ -1725,7 +1727,9 @@ static int codebook_decode_scalar_raw(vorb *f, Codebook *c)
    assert(!c->sparse);
    for (i=0; i < c->entries; ++i) {
       if (c->codeword_lengths[i] == NO_CODE) continue;
-      if (c->codewords[i] == (f->acc & ((1 << c->codeword_lengths[i])-1))) {
+      // mended: the mask in unsigned, whole for a length of 32; a damaged
+      // codebook's 31 shifted a signed 1 into the sign bit
+      if (c->codewords[i] == (f->acc & (c->codeword_lengths[i] >= 32 ? 0xffffffffu : (1u << c->codeword_lengths[i]) - 1u))) {
          if (f->valid_bits >= c->codeword_lengths[i]) {
             f->acc >>= c->codeword_lengths[i];
             f->valid_bits -= c->codeword_lengths[i];

@@ -105,8 +105,13 @@ row() (
   grep -qiE 'sanitizer|segmentation|abort|terminate called' "$E2E_TMP/game.log" &&
     fail "$name: the log reports a crash"
   local left
-  left=$(cd "$docs" && ls -A)
-  [ "$left" = quilbar.prf ] || fail "$name: the documents folder holds: $left"
+  # The game it played leaves its replay beside the profile, where there was
+  # room to keep one.
+  left=$(cd "$docs" && ls -A | tr '\n' ' ')
+  case "$left" in
+    "quilbar.prf " | "quilbar.prf replays ") ;;
+    *) fail "$name: the documents folder holds: $left" ;;
+  esac
   local sound
   sound=$(od -An -t d4 -N 4 "$docs/quilbar.prf" | tr -d ' ')
   [ "$sound" = 3 ] || fail "$name: the sound level is $sound, not 3: the session was lost"

@@ -94,6 +94,17 @@ TEST(StbOggTest, TellsAMissingFileFromOneThatIsNotOgg) {
   std::filesystem::remove_all(folder);
 }
 
+// The damaged files are kept as hex text (two digits a byte, any spacing),
+// so the tree holds no sound files of its own; each is written out whole for
+// the streaming reader, which opens a path.
+static std::vector<uint8_t> BytesFromHex(const std::string &path) {
+  std::ifstream in(path);
+  std::vector<uint8_t> bytes;
+  std::string pair;
+  while (in >> pair) bytes.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
+  return bytes;
+}
+
 // Damaged files on which Debian's stb_vorbis wrote out of bounds or ran into
 // undefined arithmetic (found by fuzz_stb_ogg): each is refused, or decodes
 // to a sound of a shape the kit plays, both whole and streamed past its end
@@ -101,24 +112,30 @@ TEST(StbOggTest, TellsAMissingFileFromOneThatIsNotOgg) {
 // the decoder to its bounds here.
 TEST(StbOggTest, SurvivesTheDamagedFilesTheFuzzerFound) {
   const std::string folder = std::string(QUILBARA_SOURCE_DIR) + "/tests/web/damaged_ogg";
+  const std::string temp = MakeTempFolder();
   int files = 0;
   for (const auto &entry : std::filesystem::directory_iterator(folder)) {
-    const std::string path = entry.path().string();
+    const std::string name = entry.path().filename().string();
     files++;
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(path.c_str(), &bytes)) << path;
+    const std::vector<uint8_t> bytes = BytesFromHex(entry.path().string());
+    ASSERT_FALSE(bytes.empty()) << name;
+    const std::string path = temp + "/" + name + ".ogg";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    }
     PcmSound sound;
     if (StbOggDecode(bytes.data(), bytes.size(), &sound)) {
-      EXPECT_TRUE(sound.channels == 1 || sound.channels == 2) << path;
-      EXPECT_GT(sound.rate, 0) << path;
-      EXPECT_FALSE(sound.samples.empty()) << path;
+      EXPECT_TRUE(sound.channels == 1 || sound.channels == 2) << name;
+      EXPECT_GT(sound.rate, 0) << name;
+      EXPECT_FALSE(sound.samples.empty()) << name;
     } else {
-      EXPECT_TRUE(sound.samples.empty()) << path;
+      EXPECT_TRUE(sound.samples.empty()) << name;
     }
 
     StbOggReader *reader = StbOggOpen(path.c_str(), nullptr);
     if (!reader) continue;
-    ASSERT_TRUE(StbOggChannels(reader) == 1 || StbOggChannels(reader) == 2) << path;
+    ASSERT_TRUE(StbOggChannels(reader) == 1 || StbOggChannels(reader) == 2) << name;
     int16_t chunk[1024 * 2];
     for (int pass = 0; pass < 2; pass++) {
       for (int read = 0; read < 1000 && StbOggRead(reader, chunk, 1024) > 0; read++) {}
@@ -126,5 +143,6 @@ TEST(StbOggTest, SurvivesTheDamagedFilesTheFuzzerFound) {
     }
     StbOggClose(reader);
   }
+  std::filesystem::remove_all(temp);
   EXPECT_GE(files, 5);
 }

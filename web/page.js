@@ -537,7 +537,8 @@
     // Their releases still reach the game: a key held when the list opened
     // is let go there.
     window.addEventListener("keydown", function (event) {
-      if (!panel.contains(event.target)) return;
+      // (The touch buttons' keys are sent to the window, no node of it.)
+      if (!(event.target instanceof Node) || !panel.contains(event.target)) return;
       event.stopImmediatePropagation();
       if (event.code === "Escape") close();
     }, true);

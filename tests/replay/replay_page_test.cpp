@@ -67,10 +67,6 @@ void Ended(const ReplayWatchResult &result, const GameReplay &) {
 class ReplayPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = MakeTempFolder();
-    oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
     ResetProgramState();
     SeedRandom(0);
     HeadlessReset();
@@ -79,15 +75,13 @@ class ReplayPage : public ::testing::Test {
     SoundBankLoad();
     ReplayPageOnWatch(Started, Dropped, Ended);
     heardStarted = heardDropped = heardEnded = 0;
-    replays = fs::path(home) / "Documents/replays";
+    replays = fs::path(home.path) / "Documents/replays";
   }
   void TearDown() override {
     ReplayPageMenuStill(false);
     SoundBankFree();
     delete gameWindow;
     gameWindow = nullptr;
-    setenv("HOME", oldHome.c_str(), 1);
-    fs::remove_all(home);
   }
   // The file as the page hands it over.
   const char *Upload(const std::vector<uint8_t> &bytes) {
@@ -95,7 +89,7 @@ class ReplayPage : public ::testing::Test {
     return ReplayPageUpload(bytes.size());
   }
 
-  std::string home, oldHome;
+  TempHome home;
   fs::path replays;
 };
 

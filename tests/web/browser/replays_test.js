@@ -28,7 +28,6 @@ if (!args.page || !args.build || !args.replay) {
 }
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "quilbara-replays-"));
 
-const score = (page) => page.evaluate(() => Module._QuilbaraScore());
 const inGame = (page) => page.evaluate(() => !!(Module.quilbaraPictures || {})["sprites.tga"]);
 const stored = (page, name) => page.evaluate((key) => localStorage.getItem(key), "quilbara:" + name);
 async function shot(page, name) {
@@ -64,22 +63,6 @@ async function openPage(context, {width = 800, height = 700, seed = null, touch 
   await lib.startWithKey(page);
   await waitFrames(page, 60);
   return {page, errors};
-}
-
-// Plays the game from the menu to its end, firing and weaving; its score.
-async function playToTheEnd(page) {
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(() => (Module.quilbaraPictures || {})["sprites.tga"], {timeout: 20000});
-  await page.keyboard.down("Space");
-  const sides = ["ArrowRight", "ArrowUp", "ArrowLeft", "ArrowDown"];
-  const until = Date.now() + 180000;
-  for (let i = 0; (await inGame(page)) && Date.now() < until; i++) {
-    await page.keyboard.down(sides[i % 4]);
-    await sleep(600);
-    await page.keyboard.up(sides[i % 4]);
-  }
-  await page.keyboard.up("Space");
-  return score(page);
 }
 
 // The list as the page shows it: entry, label and file name of each line.
@@ -157,7 +140,7 @@ async function playedGame(browser) {
   const context = await browser.createBrowserContext();
   const {page, errors} = await openPage(context, {
     seed: {"quilbara:quilbar.prf": lib.profileHex(10, 0, lowScores, lowWaves)}});
-  const played = await playToTheEnd(page);
+  const played = await lib.playToTheEnd(page);
   await page.waitForFunction(() => !(Module.quilbaraPictures || {})["sprites.tga"], {timeout: 20000});
   await later(page, 10);
   const tableBefore = await lib.storedProfile(page);

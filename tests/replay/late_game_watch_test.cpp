@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "aliens/alien_kinds.h"
+#include "aliens/spawn_director.h"
 #include "base/alien.h"
 #include "base/game_state.h"
 #include "base/random.h"
@@ -46,7 +47,8 @@ struct Census {
 
 Census census;
 
-constexpr int kLateWave = 14;
+// The first wave past the kind table's rows: every kind as likely.
+constexpr int kLateWave = kWaveKindRows + 1;
 
 // After every flip of the recording: reads the pool, changes nothing.
 void CountKinds() {

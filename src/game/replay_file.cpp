@@ -171,10 +171,22 @@ constexpr uint16_t kUFlip = 1u << 9;  // U (kReplayKeys), often held for a singl
 constexpr uint32_t kLongestChange = 48;
 constexpr uint32_t kLongestEnd = 40;
 
+// Every bit model of a table (of any rank) even, unseen.
+template <typename Table>
+void Fresh(Table &table) {
+  ReplayBitModel *bits = reinterpret_cast<ReplayBitModel *>(&table);
+  for (size_t i = 0; i < sizeof table / sizeof(ReplayBitModel); i++)
+    bits[i] = ReplayBitModel{kProbOne / 2, 0};
+}
+
 void ModelReset(ReplayKeyModel *model) {
-  ReplayBitModel *bit = &model->end;
-  ReplayBitModel *const last = &model->gapBits[25][2];
-  for (; bit <= last; bit++) *bit = ReplayBitModel{kProbOne / 2, 0};
+  Fresh(model->end);
+  Fresh(model->repeat);
+  Fresh(model->arrows);
+  Fresh(model->fire);
+  Fresh(model->single);
+  Fresh(model->gapSize);
+  Fresh(model->gapBits);
   model->held = 0;
   model->lastChange = 0;
   model->lastSize = 0;

@@ -34,15 +34,17 @@ CoresMove RendererCoresBeforeDraw(RendererCores *cores, const DrawOp *ops, int c
     cores->lightRun = 0;
     if (!cores->held) return CoresMove::kStay;
     cores->held = false;
+    cores->spreadOnce = true;
     return CoresMove::kSpread;
   }
-  if (cores->lightRun < kLightFramesToHold) cores->lightRun++;
+  const int toHold = cores->spreadOnce ? kLightFramesToHoldAgain : kLightFramesToHold;
+  if (cores->lightRun < toHold) cores->lightRun++;
   if (cores->held) {
     if (++cores->sinceMove < kFollowFrames) return CoresMove::kStay;
     cores->sinceMove = 0;
     return CoresMove::kHold;
   }
-  if (cores->lightRun < kLightFramesToHold) return CoresMove::kStay;
+  if (cores->lightRun < toHold) return CoresMove::kStay;
   cores->held = true;
   cores->sinceMove = 0;
   return CoresMove::kHold;

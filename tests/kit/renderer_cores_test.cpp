@@ -71,8 +71,7 @@ TEST(RendererCores, HeldAfterARunOfLightFramesAndFollowingTheGamesThread) {
   }
 }
 
-TEST(RendererCores, SpreadBeforeAnyHeavyFrameAndHeldAgainOnlyAfterANewRun) {
-  Frames f;
+TEST(RendererCores, SpreadBeforeAnyHeavyFrameAndHeldAgainOnlyAfterALongerRun) {
   std::vector<DrawOp> manyRecords(kLightRecords + 1, Quad(0, 0, 2, 2));
   std::vector<DrawOp> bigFill(4, Quad(0, 0, 480, 480));
   ASSERT_GT(DrawListFill(bigFill.data(), 4), kLightFrameFill);
@@ -84,14 +83,16 @@ TEST(RendererCores, SpreadBeforeAnyHeavyFrameAndHeldAgainOnlyAfterANewRun) {
     const std::vector<DrawOp> *heavy;
   } cases[] = {{"too many records", &manyRecords}, {"too many pixels", &bigFill}};
   for (const Case &c : cases) {
+    Frames f;
     CoresMove move;
     ASSERT_EQ(f.LightUntilMove(&move), kLightFramesToHold) << c.what;
     EXPECT_EQ(f.Of(*c.heavy), CoresMove::kSpread) << c.what;
     EXPECT_FALSE(f.cores.held) << c.what;
-    // Light frames broken by a heavy one start their run again.
-    for (int i = 0; i < kLightFramesToHold - 1; i++) ASSERT_EQ(f.Light(), CoresMove::kStay);
+    // Once spread by a heavy frame they wait longer to be held again, and
+    // light frames broken by a heavy one start their run again.
+    for (int i = 0; i < kLightFramesToHoldAgain - 1; i++) ASSERT_EQ(f.Light(), CoresMove::kStay);
     EXPECT_EQ(f.Of(*c.heavy), CoresMove::kStay) << c.what << ": already spread";
-    EXPECT_EQ(f.LightUntilMove(&move), kLightFramesToHold) << c.what;
+    EXPECT_EQ(f.LightUntilMove(&move), kLightFramesToHoldAgain) << c.what;
     EXPECT_EQ(move, CoresMove::kHold);
     EXPECT_EQ(f.Of(atTheLimits), CoresMove::kStay) << "a frame at both limits is still light";
     EXPECT_EQ(f.Of(*c.heavy), CoresMove::kSpread) << c.what;

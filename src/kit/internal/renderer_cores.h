@@ -24,9 +24,13 @@
 // records) needs every worker.
 constexpr int64_t kLightFrameFill = 800000;
 constexpr int kLightRecords = 1200;
-// Light frames in a row before the workers are held together, so a game
-// that turns heavy now and then does not move them back and forth.
+// Light frames in a row before the workers are held together: at first,
+// and once a heavy frame has spread them (a game's late waves), when it
+// takes longer, so a game that turns heavy now and then does not move them
+// back and forth: the first heavy frame after a hold is filled about a
+// fifth slower, while the workers settle on their cores again.
 constexpr int kLightFramesToHold = 30;
+constexpr int kLightFramesToHoldAgain = 700;
 // While held, they follow the game's thread to the core it has moved to
 // every so many frames: when another program keeps that core busy, the
 // system moves the game's thread to a freer one, and the workers go after
@@ -42,9 +46,10 @@ enum class CoresMove : uint8_t {
 // What the rule knows between frames; starts spread. One program-wide
 // instance in the SDL kit, reset when the window opens.
 struct RendererCores {
-  bool held;      // the workers are held on one core
-  int lightRun;   // light frames in a row since the last heavy one
-  int sinceMove;  // frames since they were last moved to a core
+  bool held;        // the workers are held on one core
+  int lightRun;     // light frames in a row since the last heavy one
+  int sinceMove;    // frames since they were last moved to a core
+  bool spreadOnce;  // a heavy frame has spread them since the window opened
 };
 
 // The pixels the boxes of a list's records cover on the 480 by 480

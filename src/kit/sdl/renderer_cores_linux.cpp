@@ -42,15 +42,34 @@ bool RendererWorkersFind() {
 
 void RendererWorkersMove(CoresMove move) {
   if (move == CoresMove::kStay || workerCount == 0) return;
-  cpu_set_t set = allowed;
+  const int here = sched_getcpu();
   if (move == CoresMove::kHold) {
-    int core = sched_getcpu();
-    if (core < 0) return;
-    CPU_ZERO(&set);
-    CPU_SET(core, &set);
+    if (here < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(here, &one);
+    for (int i = 0; i < workerCount; i++) sched_setaffinity(workers[i], sizeof one, &one);
+    return;
   }
-  // A worker that has gone (the context was remade) is simply not moved.
-  for (int i = 0; i < workerCount; i++) sched_setaffinity(workers[i], sizeof set, &set);
+  // Given every core at once, workers asleep on one would wake there, all
+  // on the same core, until the system's balancing moved them: the heavy
+  // frame they were spread for would be filled one worker after another.
+  // So each is first put on a core of its own (other than this thread's,
+  // while there are others), then let go on all.
+  int cores[CPU_SETSIZE], coreCount = 0;
+  for (int c = 0; c < CPU_SETSIZE; c++) {
+    if (CPU_ISSET(c, &allowed) && c != here) cores[coreCount++] = c;
+  }
+  for (int i = 0; i < workerCount; i++) {
+    if (coreCount > 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cores[i % coreCount], &one);
+      sched_setaffinity(workers[i], sizeof one, &one);
+    }
+    // A worker that has gone (the context was remade) is simply not moved.
+    sched_setaffinity(workers[i], sizeof allowed, &allowed);
+  }
 }
 
 #else

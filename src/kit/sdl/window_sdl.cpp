@@ -378,6 +378,9 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   KeepSoftwareRendererThreads(askedThreads, software);
   cores = RendererCores{};
   movesCores = software && !playerSetThreads && RendererWorkersFind();
+  if (movesCores && TimingWanted()) {
+    std::fprintf(stderr, "quilbara: llvmpipe's workers held on one core while frames stay light\n");
+  }
   if (software && scale > kSoftwareRendererMaxScale) {
     scale = kSoftwareRendererMaxScale;
     width = pictureWidth * scale;

@@ -15,6 +15,14 @@ endif()
 
 set(QUILBARA_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "where the page's files are written")
 
+# Optimised across files at the link, with the C library's own LTO build
+# (Debian's Emscripten ships it): the game's steps, the kit's draw calls and
+# the trigonometry inline into each other, which gains about a tenth of the
+# worst frame under V8 (docs/performance.md). Floating point stays as
+# strict as before: no fast-math, and WebAssembly has no fused multiply-add.
+add_compile_options(-flto)
+add_link_options(-flto)
+
 # The kit's targets, the headless backend, the game's core and
 # quilbara-replay, as on the desktop; the kit's Ogg decoding is stb_vorbis
 # here (cmake/shared_targets.cmake).

@@ -34,6 +34,11 @@ static bool keyboardKeys[kKeyCount];
 // again, whose release lands at the next pump.
 static bool pressedSincePump[kKeyCount];
 static bool releaseWaiting[kKeyCount];
+// The left button, as the keys: a click shorter than a frame (a tap on a
+// touch screen often is) still reads as held for one frame, so the options
+// panel's polling sees it.
+static bool mousePressedSincePump;
+static bool mouseReleaseWaiting;
 
 void KeyboardKeyDown(int key) {
   if (key == kKeyNone) return;
@@ -50,11 +55,26 @@ void KeyboardKeyUp(int key) {
     keyboardKeys[key] = false;
 }
 
-void KeyboardPumpStart() {
+void MouseButtonDown() {
+  inputState.mouseDown = true;
+  mousePressedSincePump = true;
+  mouseReleaseWaiting = false;
+}
+
+void MouseButtonUp() {
+  if (mousePressedSincePump)
+    mouseReleaseWaiting = true;
+  else
+    inputState.mouseDown = false;
+}
+
+void InputPumpStart() {
   for (int key = 0; key < kKeyCount; key++) {
     if (releaseWaiting[key]) keyboardKeys[key] = false;
     releaseWaiting[key] = pressedSincePump[key] = false;
   }
+  if (mouseReleaseWaiting) inputState.mouseDown = false;
+  mousePressedSincePump = mouseReleaseWaiting = false;
 }
 
 void KeyboardReleaseAll() {
@@ -79,6 +99,7 @@ void InputStateReset() {
   inputState = InputState{};
   for (int key = 0; key < kKeyCount; key++)
     keyboardKeys[key] = releaseWaiting[key] = pressedSincePump[key] = false;
+  mousePressedSincePump = mouseReleaseWaiting = false;
   EventQueueClear();
   motionWaiting = false;
 }

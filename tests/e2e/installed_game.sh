@@ -62,8 +62,12 @@ w=$(e2e_find_window) || fail "no window"
 class=$(xprop -id "$w" WM_CLASS)
 [[ "$class" == *"\"$wmclass\""* ]] || fail "window class is '$class', the desktop entry expects $wmclass"
 # The window carries its own icon (for window managers that do not look it
-# up through the desktop entry), read from the installed data.
-xprop -id "$w" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no 64x64 icon of its own"
+# up through the desktop entry), read from the installed data. The game
+# sets it just after the window appears: a loaded machine shows the window
+# a moment before its icon.
+has_icon() { xprop -id "$w" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)'; }
+for i in $(seq 50); do has_icon && break; sleep 0.1; done
+has_icon || fail "the window has no 64x64 icon of its own"
 e2e_menu_shows "$w" "$prefix/lib/quilbara/data/menu.tga" || fail "menu"
 e2e_quit_from_menu "$w" || fail "quit"
 

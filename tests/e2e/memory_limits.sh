@@ -46,11 +46,8 @@ mapped_kb() { awk '/^VmSize:/ { print $2 }' "/proc/$1/status"; }
 # row NAME: one row of the table in a subshell of its own (its own Xvfb).
 row() (
   local name=$1
-  e2e_setup
-  local home="$E2E_TMP/home" docs="$E2E_TMP/home/Documents"
-  mkdir -p "$docs"
-  e2e_old_profile >"$docs/quilbar.prf"
-  cp "$docs/quilbar.prf" "$E2E_TMP/old.prf"
+  e2e_fault_row_start
+  local home=$E2E_HOME docs=$E2E_DOCS
   local limit=unlimited
   [ "$name" = plenty ] && limit=$(( 2 * 1024 * 1024 ))
   (cd "$E2E_TMP" && ulimit -s 65536 && ulimit -v "$limit" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
@@ -89,11 +86,7 @@ row() (
   else
     [ "$threads" -le 2 ] || fail "$name: $threads threads: a music worker runs with no room for it"
   fi
-  xdotool keydown --window "$w" Escape; sleep 0.3; xdotool keyup --window "$w" Escape
-  e2e_key "$w" Return                      # Play (Escape went back to it)
-  sleep 1.5                                # the fade, and the game begins
-  xdotool keydown --window "$w" space
-  e2e_weave_lap "$w"
+  e2e_play_a_lap "$w"
   xdotool keyup --window "$w" space
   kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo "status $?"; fail "$name: the game ended while playing"; }
   xdotool keydown --window "$w" Escape; sleep 0.3; xdotool keyup --window "$w" Escape

@@ -35,11 +35,8 @@ done
 # row NAME: one row of the table in a subshell of its own (its own Xvfb).
 row() (
   local name=$1
-  e2e_setup
-  local home="$E2E_TMP/home" docs="$E2E_TMP/home/Documents"
-  mkdir -p "$docs"
-  e2e_old_profile >"$docs/quilbar.prf"
-  cp "$docs/quilbar.prf" "$E2E_TMP/old.prf"
+  e2e_fault_row_start
+  local home=$E2E_HOME docs=$E2E_DOCS
   local limit=unlimited
   [ "$name" = size_limit ] && limit=0
   # The game's output goes to the log, or for hangup_piped through a pipe
@@ -67,11 +64,7 @@ row() (
     e2e_key "$w" Down Down Return          # High scores, Quit, confirm
   else
     if [ "$name" != hangup_menu ]; then
-      xdotool keydown --window "$w" Escape; sleep 0.3; xdotool keyup --window "$w" Escape
-      e2e_key "$w" Return                  # Play (Escape went back to it)
-      sleep 1.5                            # the fade, and the game begins
-      xdotool keydown --window "$w" space
-      e2e_weave_lap "$w"
+      e2e_play_a_lap "$w"
       kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo "status $?"; fail "$name: the game ended before it was ended"; }
     fi
     case $name in

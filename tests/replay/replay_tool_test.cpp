@@ -320,6 +320,15 @@ TEST(ReplayTool, HomeHoldsTheDocumentsFolder) {
   std::error_code error;
   EXPECT_EQ(std::filesystem::file_size(home + "/Documents/quilbar.prf", error), 56u)
       << error.message();
+
+  // A relative --home is taken from where the tool was started (the game
+  // itself would fall back to its own folder for a relative HOME).
+  std::ofstream(home + "/s.txt") << "5 close\n";
+  const std::string command = "cd '" + home + "' && '" + BuildPath("quilbara-replay") +
+                              "' --script s.txt --trace /dev/null --home relative >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(std::filesystem::file_size(home + "/relative/Documents/quilbar.prf", error), 56u)
+      << error.message();
   std::filesystem::remove_all(home, error);
 }
 

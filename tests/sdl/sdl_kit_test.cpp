@@ -533,6 +533,16 @@ TEST_F(SdlKit, MouseButtonAndCloseBox) {
   window->FlipFrame(false, true);
   EXPECT_FALSE(Input::IsMouseDown());
 
+  // A click shorter than a frame reads as held for one frame, as a tap does.
+  e.type = SDL_MOUSEBUTTONDOWN;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  window->FlipFrame(false, true);
+  EXPECT_TRUE(Input::IsMouseDown());
+  window->FlipFrame(false, true);
+  EXPECT_FALSE(Input::IsMouseDown());
+
   EXPECT_FALSE(window->QuitRequested());
   PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
   window->FlipFrame(false, true);

@@ -41,7 +41,11 @@ ReplayRun RunReplay(const std::string &script, const ReplayOptions &options) {
   std::ifstream trace(tracePath);
   std::string line;
   while (std::getline(trace, line)) {
-    if (!line.empty()) run.frames.push_back(nlohmann::json::parse(line));
+    if (line.empty()) continue;
+    if (options.keepLines)
+      run.lines.push_back(line);
+    else
+      run.frames.push_back(nlohmann::json::parse(line));
   }
   std::ifstream errors(errorPath);
   run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());

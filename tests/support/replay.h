@@ -9,6 +9,7 @@
 struct ReplayRun {
   int exitStatus = -1;                 // of quilbara-replay; -1 if it did not exit normally
   std::vector<nlohmann::json> frames;  // one object per flipped frame
+  std::vector<std::string> lines;      // the trace's lines as written, with keepLines
   std::string errors;                  // what it wrote on stderr
   std::string output;                  // and on stdout
 };
@@ -23,6 +24,7 @@ struct ReplayOptions {
   int timeoutSeconds = 0;  // wall-clock limit (then killed, status 124), 0 for none
   int memoryLimitMb = 0;   // address-space limit of the run, 0 for none
   std::string watch;       // --watch this replay file instead of a script (no home then)
+  bool keepLines = false;  // the trace kept as text in `lines`, not parsed into `frames`
 };
 
 ReplayRun RunReplay(const std::string &script, const ReplayOptions &options = {});

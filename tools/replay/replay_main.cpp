@@ -93,6 +93,17 @@ int main(int argc, char **argv) {
   if (!options.tracePath) return Usage("--trace is required");
 
   if (home) {
+    // The game takes only an absolute HOME (a relative one would move with
+    // the current folder) and falls back to its own folder otherwise: a
+    // relative --home is made absolute here, from where the tool started.
+    static char absoluteHome[4096];
+    if (home[0] != '/') {
+      char cwd[4096];
+      if (!getcwd(cwd, sizeof cwd) || std::snprintf(absoluteHome, sizeof absoluteHome, "%s/%s", cwd,
+                                                    home) >= int(sizeof absoluteHome))
+        return Usage("--home is too long");
+      home = absoluteHome;
+    }
     setenv("HOME", home, 1);
     unsetenv("XDG_CONFIG_HOME");
   }

@@ -24,14 +24,17 @@ void EventQueuePush(const KitEvent &event);  // drops the message when full
 bool EventQueuePop(KitEvent *event);
 void EventQueueClear();
 
-// The keyboard's side of inputState.keys, fed by the desktop's and the
-// page's key events. Keys pressed since the last pump that are released
-// again before the next one stay held until it: a tap shorter than a frame
-// still reads as held for one frame, so the game's polling sees it.
+// The keyboard's side of inputState.keys and the left button, fed by the
+// desktop's and the page's events. A key or the button pressed since the
+// last pump and released again before the next one stays held until it: a
+// tap or click shorter than a frame still reads as held for one frame, so
+// the game's polling sees it.
 void KeyboardKeyDown(int key);  // kKeyNone is passed over
 void KeyboardKeyUp(int key);
+void MouseButtonDown();
+void MouseButtonUp();
 // At the start of each pump: the releases held back by a tap land.
-void KeyboardPumpStart();
+void InputPumpStart();
 // Every keyboard key let go at once (a page in the back hears no key-ups).
 void KeyboardReleaseAll();
 // inputState.keys from the keyboard's held keys and the pads'.

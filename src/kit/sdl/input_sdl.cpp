@@ -2,7 +2,8 @@
 // key release and the system cursor. Key presses (repeats included: the menu
 // moves on them) are queued one message each; mouse motion only updates the
 // polled position and leaves a single coalesced message that is handed out
-// when no other message waits, so motion never holds up a key press.
+// when no other message waits, so motion never holds up a key press. A key
+// tap or a click shorter than a frame reads as held for one frame.
 //
 // Game controllers come and go through SDL's game controller API (which
 // reads SDL_GAMECONTROLLERCONFIG itself) and are mapped onto kit keys by
@@ -277,7 +278,10 @@ void SdlHandleEvent(const SDL_Event &e) {
     case SDL_MOUSEBUTTONUP:
       SetMouse(e.button.x, e.button.y);
       if (e.button.button == SDL_BUTTON_LEFT) {
-        inputState.mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          MouseButtonDown();
+        else
+          MouseButtonUp();
       }
       EventQueuePush(KitEvent{kKitEventOther, kKeyNone});
       break;
@@ -316,7 +320,7 @@ void SdlPumpEvents() {
   // Peeked rather than polled: SDL_PollEvent stops at a marker that an
   // earlier SDL_WaitEventTimeout leaves behind, which would hold this
   // frame's events back until the next flip.
-  KeyboardPumpStart();
+  InputPumpStart();
   ComposeInputKeys();
   SDL_PumpEvents();
   static SDL_Event batch[64];

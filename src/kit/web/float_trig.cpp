@@ -12,7 +12,8 @@
 // the last decade, where each multiply-add is rounded once: so do these.
 // WebAssembly has no fused multiply-add, and the C library's software one
 // takes both operands apart into integers on every call; Fma below gets the
-// same once-rounded result from eleven plain double operations.
+// same once-rounded result from eleven plain double operations, and is only
+// needed when a plain product and sum leave the float result in doubt.
 //
 // Arguments from 120 on (the game never turns that far) are reduced with the
 // full 4/pi table, as the desktop's library does.
@@ -110,20 +111,42 @@ uint32_t Bits(float f) {
 // Exponent and top of the mantissa of |x|: cheap range tests.
 uint32_t Top12(float x) { return (Bits(x) >> 20) & 0x7ff; }
 
-float Poly(double x, double x2, const SinCosTable *p, int n) {
+// The polynomial with each multiply-add rounded once (`Fma`), as the
+// desktop's library evaluates it, or with the product and the sum each
+// rounded (`MulThenAdd`): for |x| up to pi/4 that parts from the
+// once-rounded value by less than 10 units of 2^-53 of the result (each step
+// adds at most two such roundings, and every partial sum here is a sine or
+// cosine term no bigger than the result).
+template <double (*MulAdd)(double, double, double)>
+double PolySteps(double x, double x2, const SinCosTable *p, int n) {
   if ((n & 1) == 0) {
     const double x3 = x * x2;
-    const double s1 = Fma(x2, p->s3, p->s2);
+    const double s1 = MulAdd(x2, p->s3, p->s2);
     const double x7 = x3 * x2;
-    const double s = Fma(x3, p->s1, x);
-    return (float)Fma(x7, s1, s);
+    const double s = MulAdd(x3, p->s1, x);
+    return MulAdd(x7, s1, s);
   }
   const double x4 = x2 * x2;
-  const double c2 = Fma(x2, p->c4, p->c3);
-  const double c1 = Fma(x2, p->c1, p->c0);
+  const double c2 = MulAdd(x2, p->c4, p->c3);
+  const double c1 = MulAdd(x2, p->c1, p->c0);
   const double x6 = x4 * x2;
-  const double c = Fma(x4, p->c2, c1);
-  return (float)Fma(x6, c2, c);
+  const double c = MulAdd(x4, p->c2, c1);
+  return MulAdd(x6, c2, c);
+}
+
+double MulThenAdd(double a, double b, double c) { return a * b + c; }
+
+// The sine (n even) or cosine (n odd) polynomial rounded to float. The
+// float result only depends on which float the double lands nearest, so the
+// cheap evaluation decides it unless the once-rounded value could lie on the
+// other side of a halfway point between two floats: within 2^-44 of the
+// result, far more than the two can part (one call in 650,000 over every
+// float argument).
+float Poly(double x, double x2, const SinCosTable *p, int n) {
+  const double quick = PolySteps<MulThenAdd>(x, x2, p, n);
+  const double margin = quick * 0x1p-44;
+  if (margin != 0.0 && (float)(quick - margin) == (float)(quick + margin)) return (float)quick;
+  return (float)PolySteps<Fma>(x, x2, p, n);
 }
 
 // x minus the nearest multiple n of pi/2, for |x| below 120, rounded once

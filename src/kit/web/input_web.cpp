@@ -2,13 +2,14 @@
 // backend does it for a desktop window: key presses (repeats included) are
 // one message each, mouse motion only moves the polled position and leaves
 // one coalesced message, a tap of a key or of the mouse button shorter than
-// a frame still reads as held for one frame. Keys count by where they sit (the arrows, Space, Enter, left
-// Ctrl, Escape) or by the letter printed on them (P, U, Z). Game
-// controllers come through the browser's Gamepad API onto the desktop's pad
-// map: the standard layout by its buttons, any other pad as most of them
-// number theirs (the same first buttons, the left stick on the first two
-// axes); a pad's button also starts the sound. F11 belongs to the page
-// (fullscreen), and once the game has ended every key is the page's again.
+// a frame still reads as held for one frame. Keys count by where they sit
+// (the arrows, Space, Enter, left Ctrl, Escape) or by the letter printed on
+// them (P, U, Z). Game controllers come through the browser's Gamepad API
+// onto the desktop's pad map: the standard layout by its buttons, any other
+// pad as most of them number theirs (the same first buttons, the left stick
+// on the first two axes); a pad's button also starts the sound. F11 belongs
+// to the page (fullscreen), and once the game has ended every key is the
+// page's again.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -26,24 +27,6 @@ namespace {
 
 bool cursorVisible = true;
 
-// The left button, as the keys: a click shorter than a frame (a tap on a
-// touch screen often is) still reads as held for one frame, so the options
-// panel's polling sees it.
-bool mousePressedSincePump;  // pressed after the last pump
-bool mouseReleaseWaiting;    // and let go already: up at the next pump
-
-void MouseButtonDown() {
-  inputState.mouseDown = true;
-  mousePressedSincePump = true;
-  mouseReleaseWaiting = false;
-}
-
-void MouseButtonUp() {
-  if (mousePressedSincePump)
-    mouseReleaseWaiting = true;
-  else
-    inputState.mouseDown = false;
-}
 bool started;  // the callbacks are registered (once for the page's life)
 
 struct CodeKey {
@@ -265,16 +248,13 @@ void WebInputStart() {
 }
 
 void WebInputPump() {
-  KeyboardPumpStart();
-  if (mouseReleaseWaiting) inputState.mouseDown = false;
-  mousePressedSincePump = mouseReleaseWaiting = false;
+  InputPumpStart();
   SamplePads();
   ComposeInputKeys();
 }
 
 void WebInputReset() {
   InputStateReset();
-  mousePressedSincePump = mouseReleaseWaiting = false;
   enterDown[0] = enterDown[1] = false;
   PadsForget();
 }

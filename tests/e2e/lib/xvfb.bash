@@ -116,6 +116,30 @@ e2e_old_profile() {
   done
 }
 
+# e2e_fault_row_start: a fault table's row on a display of its own, with a
+# home whose documents folder holds the known old profile (a copy kept as
+# $E2E_TMP/old.prf to compare with). Sets E2E_HOME and E2E_DOCS.
+e2e_fault_row_start() {
+  e2e_setup
+  E2E_HOME="$E2E_TMP/home"
+  E2E_DOCS="$E2E_HOME/Documents"
+  mkdir -p "$E2E_DOCS"
+  e2e_old_profile >"$E2E_DOCS/quilbar.prf"
+  cp "$E2E_DOCS/quilbar.prf" "$E2E_TMP/old.prf"
+}
+
+# e2e_play_a_lap WINDOW: from the options panel, back to the menu's Play
+# and into a game, then one weaving lap with fire held down (still held
+# after it).
+e2e_play_a_lap() {
+  local w=$1
+  xdotool keydown --window "$w" Escape; sleep 0.3; xdotool keyup --window "$w" Escape
+  e2e_key "$w" Return                      # Play (Escape went back to it)
+  sleep 1.5                                # the fade, and the game begins
+  xdotool keydown --window "$w" space
+  e2e_weave_lap "$w"
+}
+
 # e2e_sound_level_3 WINDOW: from the menu with its title landed, opens the
 # options panel and clicks the sound level's third square: the session's
 # change that the fault tables look for in the saved profile.

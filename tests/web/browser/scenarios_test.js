@@ -23,8 +23,10 @@ if (!args.page) {
 const score = (page) => page.evaluate(() => Module._QuilbaraScore());
 const inGame = (page) => page.evaluate(() => !!(Module.quilbaraPictures || {})["sprites.tga"]);
 
-// A table any kill enters (its fifth row is 0), with the music off.
-const lowScores = [50, 40, 30, 20, 0, 0];
+// A table any kill enters, with the music off. Its last two rows are 0, so
+// two tabs' games both enter it whatever they score (with one such row the
+// better game pushed the other's out).
+const lowScores = [50, 40, 30, 0, 0, 0];
 const lowWaves = [1, 1, 1, 1, 1, 0];
 
 // Plays the game on the page from the menu to its end, firing and weaving

@@ -1,9 +1,13 @@
-// Keeping a replay when a game ends: the file encoded and written beside the
-// profile, as the menu does it after the high-score check (the last game and
-// its table row, the row pushed out removed). The menu's next frame waits
-// for it, so it must stay well inside the 14 ms of a frame. The game is a
-// ten-minute one (42 840 frames) with a key pressed or released every 8
-// frames, denser than the soak bot's play; its file size is a counter.
+// Recording and keeping a replay. Recording: the key coder's cost at each
+// input point of a game, which every frame pays. Keeping, when a game ends:
+// the file encoded and written beside the profile, as the menu does it
+// after the high-score check (the last game and its table row, the row
+// pushed out removed). The menu's next frame waits for it, so it must stay
+// well inside the 14 ms of a frame. The game is a ten-minute one (42 840
+// frames) of noisy play: an arrow flipped every fifth frame on average, at
+// random, and the fire key changed every 35: about 16 key changes a second,
+// with none of the patterns a player's or the soak bot's hands have, so the
+// coder learns little. The file size is a counter.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,12 +15,58 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/game_state.h"
 #include "base/profile.h"
 #include "base/run_state.h"
 #include "game/replay_file.h"
 #include "shell/replay_folder.h"
+
+namespace {
+
+constexpr int kFrames = 42840;
+
+// The keys of each frame of the ten-minute game, from a fixed generator.
+std::vector<uint16_t> NoisyGame() {
+  std::vector<uint16_t> points(kFrames + 1);
+  uint32_t state = 1;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  uint16_t bits = 1u << 4;  // fire held
+  for (uint16_t &point : points) {
+    if (next() % 5 == 0) bits ^= uint16_t(1u << (next() % 4));
+    if (next() % 35 == 0) bits = uint16_t((bits & 15) | 1u << (4 + next() % 3));
+    point = bits;
+  }
+  return points;
+}
+
+void Record(const std::vector<uint16_t> &points, ReplayInputWriter *writer, GameReplay *replay) {
+  ReplayInputBegin(writer, replay, points[0]);
+  for (size_t p = 1; p < points.size(); p++) ReplayInputAdd(writer, replay, points[p]);
+  ReplayInputFinish(writer, replay);
+}
+
+}  // namespace
+
+static void BM_RecordTenMinuteGame(benchmark::State &state) {
+  const std::vector<uint16_t> points = NoisyGame();
+  auto replay = std::make_unique<GameReplay>();
+  auto writer = std::make_unique<ReplayInputWriter>();
+  for (auto _ : state) {
+    Record(points, writer.get(), replay.get());
+    benchmark::DoNotOptimize(replay->inputBytes);
+  }
+  // Per input point, as a frame pays it.
+  state.counters["ns_per_point"] =
+      benchmark::Counter(double(points.size()) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["key_bytes"] = double(replay->inputBytes);
+}
+BENCHMARK(BM_RecordTenMinuteGame)->Unit(benchmark::kMillisecond);
 
 static void BM_KeepTenMinuteReplay(benchmark::State &state) {
   char folder[] = "/tmp/quilbara-bench-replay-XXXXXX";
@@ -32,14 +82,7 @@ static void BM_KeepTenMinuteReplay(benchmark::State &state) {
   auto replay = std::make_unique<GameReplay>();
   std::memset(replay.get(), 0, sizeof *replay);
   ReplayInputWriter writer;
-  ReplayInputBegin(&writer, replay.get(), 1u << 4);  // fire held
-  uint16_t bits = 1u << 4;
-  const int kFrames = 42840;
-  for (int frame = 1; frame <= kFrames; frame++) {
-    if (frame % 8 == 0) bits ^= uint16_t(1u << (frame / 8 % 4));  // the arrows in turn
-    ReplayInputAdd(&writer, replay.get(), bits);
-  }
-  ReplayInputFinish(&writer, replay.get());
+  Record(NoisyGame(), &writer, replay.get());
   replay->frames = kFrames;
   replay->score = 9000;
   replay->wave = 12;

@@ -13,10 +13,15 @@
 //     KEYS  the point stream
 //     SUM   u32 CRC-32 of every byte before this section; the file ends here
 //
-// The point stream is a list of changes, each one unsigned LEB128 number:
-// gap << 4 | code. The change lies `gap` points after the one before (the
-// first after point 0); code 0..9 flips a key bit, 10 sets the close box,
-// 15 ends the stream at the last point.
+// The point stream holds the points where the bits change, each as a step:
+// the bits that flip and the gap in points since the last change (point 0
+// for the first; a change at point 0 is the keys held as the game starts),
+// then an end step with the gap to the last point. The steps are coded bit
+// by bit with a binary range coder (the bytes big-endian, the first, always
+// 0, left out) whose probabilities adapt to the game as it goes, each in its
+// own small context: what is held, what flipped at the last change, the
+// size of the last gap (see Step below). A stream is taken only if it is
+// exactly what the writer makes of the changes it decodes to.
 #include "game/replay_file.h"
 
 #include <cmath>
@@ -43,11 +48,6 @@ const int kReplayKeys[kReplayKeyCount] = {kKeyLeft,  kKeyUp, kKeyDown,   kKeyRig
 // show (a behaviour's code, the order of the random draws): a replay of the
 // old rules is then refused rather than played as another game.
 constexpr uint32_t kReplayRulesVersion = 1;
-
-constexpr uint8_t kCodeQuit = kReplayQuitBit;
-constexpr uint8_t kCodeEnd = 15;
-// No LEB128 number of the stream needs more than five bytes.
-constexpr size_t kLongestChange = 5;
 
 namespace {
 
@@ -151,66 +151,297 @@ bool ReadParticle(Reader &r, Particle *p) {
   return p->life > 0.0f;
 }
 
-void WriteNumber(GameReplay *replay, uint32_t value) {
-  do {
-    uint8_t byte = value & 0x7F;
-    value >>= 7;
-    if (value) byte |= 0x80;
-    replay->input[replay->inputBytes++] = byte;
-  } while (value);
+// The key coder. Both sides walk the same steps with the same model, so the
+// reader learns what the writer learnt from the bits it decodes.
+
+constexpr int kProbBits = 12;
+constexpr uint16_t kProbOne = 1u << kProbBits;
+// A probability never comes nearer to certain than this, so a bit the model
+// did not expect costs at most about seven bits.
+constexpr uint16_t kProbLeast = 31;
+// The steady learning rate: a bit moves the probability by 1/16 of the way.
+constexpr uint16_t kRateShift = 4;
+constexpr uint32_t kRangeTop = 1u << 24;
+constexpr int kGapSizeLimit = 25;  // no gap reaches 1 << 25 points (kReplayMaxPoints)
+constexpr uint16_t kQuitFlip = 1u << kReplayQuitBit;
+constexpr uint16_t kAllBits = (1u << (kReplayQuitBit + 1)) - 1;
+constexpr uint16_t kUFlip = 1u << 9;  // U (kReplayKeys), often held for a single point
+// The most bytes one change adds to the stream (42 coded bits, none dearer
+// than about seven bits), and the end mark (30) with the bytes of the flush.
+constexpr uint32_t kLongestChange = 48;
+constexpr uint32_t kLongestEnd = 40;
+
+// Every bit model of a table (of any rank) even, unseen.
+template <typename Table>
+void Fresh(Table &table) {
+  ReplayBitModel *bits = reinterpret_cast<ReplayBitModel *>(&table);
+  for (size_t i = 0; i < sizeof table / sizeof(ReplayBitModel); i++)
+    bits[i] = ReplayBitModel{kProbOne / 2, 0};
 }
 
-// The next change of the stream, or false when it does not decode.
-bool ReadChange(ReplayInputReader *reader, uint32_t *gap, uint8_t *code) {
-  uint64_t value = 0;
-  for (size_t i = 0;; i++) {
-    if (reader->at == reader->end || i == kLongestChange) return false;
-    const uint8_t byte = *reader->at++;
-    value |= uint64_t(byte & 0x7F) << (7 * i);
-    if (!(byte & 0x80)) break;
+void ModelReset(ReplayKeyModel *model) {
+  Fresh(model->end);
+  Fresh(model->repeat);
+  Fresh(model->arrows);
+  Fresh(model->fire);
+  Fresh(model->single);
+  Fresh(model->gapSize);
+  Fresh(model->gapBits);
+  model->held = 0;
+  model->lastChange = 0;
+  model->lastSize = 0;
+  model->lastRepeated = false;
+}
+
+void Learn(ReplayBitModel *m, int bit) {
+  // The first bits of a context weigh more: 1/2, 1/4, 1/8, then the steady rate.
+  const int shift = m->seen < kRateShift ? m->seen + 1 : kRateShift;
+  if (m->seen < kRateShift) m->seen++;
+  if (bit)
+    m->zero = uint16_t(m->zero - (m->zero >> shift));
+  else
+    m->zero = uint16_t(m->zero + ((kProbOne - m->zero) >> shift));
+  if (m->zero < kProbLeast) m->zero = kProbLeast;
+  if (m->zero > kProbOne - kProbLeast) m->zero = kProbOne - kProbLeast;
+}
+
+// Where the encoder's bytes go: the recording's buffer, or nowhere but a
+// comparison with the bytes of a file (the reader's check that the stream is
+// exactly what the writer makes of the points it decodes to).
+struct Sink {
+  uint8_t *out;
+  const uint8_t *expect;
+  uint32_t size, capacity;
+  bool differs;
+  void Put(uint8_t byte) {
+    if (size >= capacity)
+      differs = true;
+    else if (expect)
+      differs |= expect[size] != byte;
+    else
+      out[size] = byte;
+    size++;
   }
-  if (value > 0xFFFFFFFFull) return false;
-  *gap = uint32_t(value >> 4);
-  *code = uint8_t(value & 15);
-  return true;
+};
+
+// The top byte of low leaves once no carry can change it; a run of 0xFF
+// bytes waits with it, as a carry would ripple through them all.
+void ShiftLow(ReplayInputWriter *w, Sink &sink) {
+  if (uint32_t(w->low) < 0xFF000000u || (w->low >> 32) != 0) {
+    const uint8_t carry = uint8_t(w->low >> 32);
+    if (w->started) sink.Put(uint8_t(w->cache + carry));
+    w->started = true;
+    for (; w->pending > 0; w->pending--) sink.Put(uint8_t(0xFF + carry));
+    w->cache = uint8_t(w->low >> 24);
+  } else {
+    w->pending++;
+  }
+  w->low = (w->low & 0x00FFFFFFu) << 8;
 }
 
-bool LoadChange(ReplayInputReader *reader) {
-  uint32_t gap;
-  uint8_t code;
-  if (!ReadChange(reader, &gap, &code) || uint64_t(reader->nextPoint) + gap >= kReplayMaxPoints) {
-    reader->broken = true;
+void EncodeBit(ReplayInputWriter *w, Sink &sink, ReplayBitModel *m, int bit) {
+  const uint32_t bound = (w->range >> kProbBits) * m->zero;
+  if (bit) {
+    w->low += bound;
+    w->range -= bound;
+  } else {
+    w->range = bound;
+  }
+  Learn(m, bit);
+  while (w->range < kRangeTop) {
+    w->range <<= 8;
+    ShiftLow(w, sink);
+  }
+}
+
+uint8_t NextByte(ReplayInputReader *r) {
+  if (r->at == r->end) {
+    r->broken = true;
+    return 0;
+  }
+  return *r->at++;
+}
+
+int DecodeBit(ReplayInputReader *r, ReplayBitModel *m) {
+  const uint32_t bound = (r->range >> kProbBits) * m->zero;
+  int bit;
+  if (r->code < bound) {
+    r->range = bound;
+    bit = 0;
+  } else {
+    r->code -= bound;
+    r->range -= bound;
+    bit = 1;
+  }
+  Learn(m, bit);
+  while (r->range < kRangeTop) {
+    r->range <<= 8;
+    r->code = r->code << 8 | NextByte(r);
+  }
+  return bit;
+}
+
+// The arrows go Left, Up, Down, Right (kReplayKeys): the axis of each, and
+// the two bits of its axis as held.
+const uint16_t kAxis[4] = {1u << 0 | 1u << 3, 1u << 1 | 1u << 2, 1u << 1 | 1u << 2,
+                           1u << 0 | 1u << 3};
+int AxisHeld(uint16_t held, int arrow) {
+  return arrow == 0 || arrow == 3 ? (held & 1) | (held >> 2 & 2) : held >> 1 & 3;
+}
+
+// One step of the stream: a change (the bits that flip, nonzero) or the end
+// mark (flip 0), `gap` points after the last change (or point 0). In this
+// order: the end bit; whether the same bits flip as at the last change; if
+// not, each bit, by what is held and what flipped before it; the gap's bit
+// count by whether the change repeated or let go of U; its lower bits.
+// The coder walks it both ways: Code is EncodeBit or DecodeBit over a side.
+// Returns whether the step was coded as the end, and in *repeated whether as
+// a repeat (the reader's checks need both).
+template <typename Side, typename Code>
+bool Step(Side *side, ReplayKeyModel *m, uint16_t *flip, uint32_t *gap, bool *repeated, Code code) {
+  const int end = code(side, &m->end, *flip == 0);
+  *repeated = false;
+  if (!end) {
+    *repeated = code(side, &m->repeat[m->lastRepeated][m->lastSize], *flip == m->lastChange);
+    if (*repeated) {
+      *flip = m->lastChange;
+    } else {
+      uint16_t got = 0;
+      for (int i = 0; i <= kReplayQuitBit; i++) {
+        const int held = (m->held >> i) & 1, before = (m->lastChange >> i) & 1;
+        ReplayBitModel *bit;
+        if (i < 4)
+          bit = &m->arrows[i][AxisHeld(m->held, i)][(got & kAxis[i]) != 0]
+                          [(got & (kAxis[i] ^ 15)) != 0][before];
+        else if (i < 7)
+          bit = &m->fire[i - 4][(m->held >> 4) & 7][(got >> 4) & ((1u << (i - 4)) - 1)][before];
+        else
+          bit = &m->single[i - 7][held][before];
+        got = uint16_t(got | code(side, bit, (*flip >> i) & 1) << i);
+      }
+      *flip = got;
+    }
+  } else {
+    *flip = 0;
+  }
+
+  const bool letGoOfU = !end && *flip == kUFlip && (m->held & kUFlip);
+  ReplayBitModel *sizes = m->gapSize[*repeated][letGoOfU];
+  int size = 0;
+  for (uint32_t v = *gap; v; v >>= 1) size++;
+  int node = 1;
+  for (int b = 4; b >= 0; b--) node = node * 2 + code(side, &sizes[node], (size >> b) & 1);
+  size = node - 32;
+  uint32_t value = size > 0 ? 1 : 0;
+  // A hostile size is read as 25 to keep the step's length; its caller refuses it.
+  const int lower = size > kGapSizeLimit ? kGapSizeLimit - 1 : size - 1;
+  for (int b = lower - 1; b >= 0; b--) {
+    const int below = lower - 1 - b;  // 0 right under the top bit
+    ReplayBitModel *bit =
+        &m->gapBits[size > kGapSizeLimit ? kGapSizeLimit : size][below < 2 ? 1 + below : 0];
+    value = value << 1 | uint32_t(code(side, bit, (*gap >> b) & 1));
+  }
+  *gap = size > kGapSizeLimit ? 0xFFFFFFFFu : value;
+  if (end) return true;
+  m->held ^= *flip;
+  m->lastChange = *flip;
+  m->lastSize = uint8_t(size < 3 ? size : 3);
+  m->lastRepeated = *repeated;
+  return false;
+}
+
+struct EncodeSide {
+  ReplayInputWriter *writer;
+  Sink *sink;
+};
+
+int EncodeInto(EncodeSide *side, ReplayBitModel *m, int bit) {
+  EncodeBit(side->writer, *side->sink, m, bit);
+  return bit;
+}
+
+int DecodeFrom(ReplayInputReader *reader, ReplayBitModel *m, int) { return DecodeBit(reader, m); }
+
+void WriterStart(ReplayInputWriter *w) {
+  w->low = 0;
+  w->range = 0xFFFFFFFFu;
+  w->pending = 0;
+  w->cache = 0;
+  w->started = false;
+  ModelReset(&w->model);
+}
+
+void EncodeStep(ReplayInputWriter *w, Sink &sink, uint16_t flip, uint32_t gap) {
+  EncodeSide side{w, &sink};
+  bool repeated;
+  Step(&side, &w->model, &flip, &gap, &repeated, EncodeInto);
+}
+
+// The end mark, then every byte still held back.
+void EncodeEnd(ReplayInputWriter *w, Sink &sink, uint32_t gap) {
+  EncodeStep(w, sink, 0, gap);
+  for (int i = 0; i < 5; i++) ShiftLow(w, sink);
+}
+
+// The next step of the stream into nextPoint and nextFlip; false, and the
+// reader broken, when it does not decode to a step the writer makes: bits
+// past the stream's end, a gap too long, two changes at one point, a change
+// of nothing or coded in full where it repeats, a bit beyond the close box,
+// or the close box opened again.
+bool LoadStep(ReplayInputReader *r) {
+  uint16_t flip = 0;
+  uint32_t gap = 0;
+  bool repeated;
+  const uint16_t held = r->model.held, lastChange = r->model.lastChange;
+  const bool end = Step(r, &r->model, &flip, &gap, &repeated, DecodeFrom);
+  const bool bad =
+      r->broken || gap == 0xFFFFFFFFu || uint64_t(r->nextPoint) + gap >= kReplayMaxPoints ||
+      (!end && (flip == 0 || (r->changed && gap == 0) || (!repeated && flip == lastChange) ||
+                ((flip & kQuitFlip) && (held & kQuitFlip))));
+  if (bad) {
+    r->broken = true;
     return false;
   }
-  reader->nextPoint += gap;
-  reader->nextCode = code;
+  r->nextPoint += gap;
+  r->nextFlip = flip;
+  if (!end) r->changed = true;
   return true;
 }
 
-// Walks the stream change by change (not point by point: a hostile count is
-// never iterated): every code known, the close box never opened again, no
-// bit flipped twice at one point, and an end mark at exactly the last point
-// with nothing after it.
+// Whether the stream decodes, change by change (a hostile count of points is
+// never walked), to changes inside the recorded points and an end mark at
+// exactly the last one, with nothing after it, and is byte for byte what the
+// writer makes of those changes: no other stream is taken for the same game.
 bool InputStreamValid(const GameReplay &replay) {
   ReplayInputReader reader;
   ReplayInputRewind(&reader, replay);
-  uint32_t point = 0;
-  uint16_t flippedHere = 0;
-  uint16_t bits = 0;
-  while (!reader.broken) {
-    if (reader.nextPoint != point) flippedHere = 0;
-    point = reader.nextPoint;
-    const uint8_t code = reader.nextCode;
-    if (code == kCodeEnd) return reader.at == reader.end && uint64_t(point) + 1 == replay.points;
-    if (code > kCodeQuit) return false;
-    const uint16_t bit = uint16_t(1u << code);
-    if (flippedHere & bit) return false;
-    if (code == kCodeQuit && (bits & bit)) return false;
-    flippedHere |= bit;
-    bits ^= bit;
-    LoadChange(&reader);
+  ReplayInputWriter check{};
+  WriterStart(&check);
+  Sink sink{nullptr, replay.input, 0, replay.inputBytes, false};
+  uint32_t last = 0;  // point of the last change
+  while (!reader.broken && !sink.differs) {
+    const uint32_t gap = reader.nextPoint - last;
+    if (reader.nextFlip == 0) {
+      EncodeEnd(&check, sink, gap);
+      return reader.at == reader.end && uint64_t(reader.nextPoint) + 1 == replay.points &&
+             !sink.differs && sink.size == replay.inputBytes;
+    }
+    if (reader.nextPoint >= replay.points) return false;
+    EncodeStep(&check, sink, reader.nextFlip, gap);
+    last = reader.nextPoint;
+    LoadStep(&reader);
   }
   return false;
+}
+
+// A change adds at most kLongestChange bytes, and the end mark kLongestEnd,
+// to those written and those held back (the cache and the 0xFF run).
+bool RoomForChange(const ReplayInputWriter *w, const GameReplay *replay) {
+  return replay->inputBytes + w->pending + 1 + kLongestChange + kLongestEnd <= kReplayInputBytes;
+}
+
+Sink RecordingSink(GameReplay *replay) {
+  return Sink{replay->input, nullptr, replay->inputBytes, uint32_t(kReplayInputBytes), false};
 }
 
 }  // namespace
@@ -248,66 +479,82 @@ uint32_t ReplayDataSetId() {
 
 void ReplayInputBegin(ReplayInputWriter *writer, GameReplay *replay, uint16_t bits) {
   *writer = ReplayInputWriter{};
+  WriterStart(writer);
   replay->inputBytes = 0;
   replay->points = 1;
-  writer->bits = 0;
-  writer->point = 0;
-  writer->lastToken = 0;
-  // Point 0 is the keys held as the game starts; the quit bit cannot be set
-  // yet on a window that runs a game.
-  bits &= uint16_t((1u << kReplayKeyCount) - 1);
-  writer->point = 0;
-  for (int code = 0; code < kReplayKeyCount; code++) {
-    if (bits & (1u << code)) WriteNumber(replay, uint32_t(code));
+  // Point 0 is the keys held as the game starts; the close box cannot be
+  // set yet on a window that runs a game.
+  bits &= kAllBits & ~kQuitFlip;
+  if (bits) {
+    Sink sink = RecordingSink(replay);
+    EncodeStep(writer, sink, bits, 0);
+    replay->inputBytes = sink.size;
+    writer->changed = true;
   }
   writer->bits = bits;
 }
 
 void ReplayInputAdd(ReplayInputWriter *writer, GameReplay *replay, uint16_t bits) {
   if (writer->cut) return;
-  // Room for every change of this point and the end mark, or the game is
-  // kept up to the point before.
-  const uint16_t changed = uint16_t((bits ^ writer->bits) & ((1u << (kReplayQuitBit + 1)) - 1));
-  int changes = 0;
-  for (int code = 0; code <= kReplayQuitBit; code++) changes += (changed >> code) & 1;
-  if (replay->inputBytes + (changes + 1) * kLongestChange > kReplayInputBytes ||
-      writer->point + 1 >= kReplayMaxPoints) {
+  // The close box, once set, stays set.
+  const uint16_t next = uint16_t((bits & kAllBits) | (writer->bits & kQuitFlip));
+  const uint16_t flip = next ^ writer->bits;
+  // Room for this point's change and the end mark, or the game is kept up to
+  // the point before.
+  if ((flip && !RoomForChange(writer, replay)) || writer->point + 1 >= kReplayMaxPoints) {
     writer->cut = true;
     return;
   }
   writer->point++;
-  for (int code = 0; code <= kReplayQuitBit; code++) {
-    if (!(changed & (1u << code))) continue;
-    // The close box, once set, stays set.
-    if (code == kReplayQuitBit && !(bits & (1u << code))) continue;
-    WriteNumber(replay, (writer->point - writer->lastToken) << 4 | uint32_t(code));
-    writer->lastToken = writer->point;
-    writer->bits ^= uint16_t(1u << code);
+  if (flip) {
+    Sink sink = RecordingSink(replay);
+    EncodeStep(writer, sink, flip, writer->point - writer->lastChange);
+    replay->inputBytes = sink.size;
+    writer->lastChange = writer->point;
+    writer->changed = true;
+    writer->bits = next;
   }
   replay->points = writer->point + 1;
 }
 
 void ReplayInputFinish(ReplayInputWriter *writer, GameReplay *replay) {
-  WriteNumber(replay, (writer->point - writer->lastToken) << 4 | kCodeEnd);
+  Sink sink = RecordingSink(replay);
+  EncodeEnd(writer, sink, writer->point - writer->lastChange);
+  replay->inputBytes = sink.size;
   replay->points = writer->point + 1;
   replay->cut = writer->cut;
 }
 
+void ReplayInputWriteStep(ReplayInputWriter *writer, GameReplay *replay, uint16_t flip,
+                          uint32_t gap) {
+  Sink sink = RecordingSink(replay);
+  if (flip)
+    EncodeStep(writer, sink, flip, gap);
+  else
+    EncodeEnd(writer, sink, gap);
+  replay->inputBytes = sink.size;
+}
+
 void ReplayInputRewind(ReplayInputReader *reader, const GameReplay &replay) {
   *reader = ReplayInputReader{};
+  ModelReset(&reader->model);
   reader->at = replay.input;
   reader->end = replay.input + replay.inputBytes;
   reader->point = 0xFFFFFFFFu;  // before point 0
-  LoadChange(reader);
+  reader->range = 0xFFFFFFFFu;
+  for (int i = 0; i < 4; i++) reader->code = reader->code << 8 | NextByte(reader);
+  // The code lies inside the range in every stream the writer makes.
+  if (reader->code >= reader->range) reader->broken = true;
+  if (!reader->broken) LoadStep(reader);
 }
 
 bool ReplayInputNext(ReplayInputReader *reader, uint32_t points, uint16_t *bits) {
   const uint32_t point = reader->point + 1;
   if (reader->broken || point >= points) return false;
   reader->point = point;
-  while (!reader->broken && reader->nextPoint == point && reader->nextCode != kCodeEnd) {
-    if (reader->nextCode <= kCodeQuit) reader->bits ^= uint16_t(1u << reader->nextCode);
-    LoadChange(reader);
+  if (reader->nextPoint == point && reader->nextFlip) {
+    reader->bits ^= reader->nextFlip;
+    LoadStep(reader);
   }
   if (reader->broken) return false;
   *bits = reader->bits;

@@ -1,6 +1,8 @@
-// libFuzzer target: the replay reader on arbitrary bytes. A file it takes
-// reads point by point to its last point, and writes and reads back as the
-// same replay; nothing it is given crashes it or makes it run on.
+// libFuzzer target: the replay reader on arbitrary bytes, as they come and
+// with their checksum made to match (so the mutations reach the sections and
+// the key stream behind it). A file it takes reads point by point to its
+// last point, and writes and reads back as the same replay; nothing it is
+// given crashes it or makes it run on.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +20,13 @@ void Check(bool ok, const char *what) {
 
 GameReplay first, second;
 uint8_t encoded[kReplayMaxBytes];
+uint8_t resealed[kReplayMaxBytes];
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+void Read(const uint8_t *data, size_t size) {
   const char *error = nullptr;
   if (!ReplayDecode(data, size, &first, &error)) {
     Check(error && error[0], "refused without a reason");
-    return 0;
+    return;
   }
   Check(!error, "taken with a reason");
 
@@ -49,5 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::memcmp(second.input, first.input, first.inputBytes) == 0 &&
             std::memcmp(&second.start, &first.start, sizeof first.start) == 0,
         "written and read back as another replay");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  Read(data, size);
+  if (size >= 12 && size <= sizeof resealed) {
+    std::memcpy(resealed, data, size);
+    const uint32_t crc = ReplayChecksum(resealed, size - 12);
+    for (int b = 0; b < 4; b++) resealed[size - 4 + b] = uint8_t(crc >> (8 * b));
+    Read(resealed, size);
+  }
   return 0;
 }

@@ -85,6 +85,45 @@ void PutU32(Bytes *bytes, size_t at, uint32_t v) {
   for (int b = 0; b < 4; b++) (*bytes)[at + b] = uint8_t(v >> (8 * b));
 }
 
+std::unique_ptr<GameReplay> EmptyReplay() {
+  auto replay = std::make_unique<GameReplay>();
+  std::memset(replay.get(), 0, sizeof *replay);
+  replay->wave = 1;
+  replay->tableRow = -1;
+  replay->end = kReplayClosed;
+  return replay;
+}
+
+// A game of these points recorded as the game records it.
+std::unique_ptr<GameReplay> Recorded(const std::vector<uint16_t> &points) {
+  auto replay = EmptyReplay();
+  ReplayInputWriter writer;
+  ReplayInputBegin(&writer, replay.get(), points[0]);
+  for (size_t p = 1; p < points.size(); p++) ReplayInputAdd(&writer, replay.get(), points[p]);
+  ReplayInputFinish(&writer, replay.get());
+  replay->frames = int32_t(replay->points - 1);
+  return replay;
+}
+
+// The points of a replay the decoder takes, as the watch reads them.
+std::vector<uint16_t> PointsRead(const GameReplay &replay) {
+  std::vector<uint16_t> points;
+  ReplayInputReader reader;
+  ReplayInputRewind(&reader, replay);
+  uint16_t bits;
+  while (ReplayInputNext(&reader, replay.points, &bits)) points.push_back(bits);
+  return points;
+}
+
+// A small fixed generator, so the noisy patterns are the same on every run.
+struct Noise {
+  uint32_t state;
+  uint32_t Next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+};
+
 }  // namespace
 
 TEST(ReplayFile, ReadsBackWhatWasWritten) {
@@ -160,6 +199,12 @@ TEST(ReplayFile, EachMismatchIsRefusedWithItsOwnReason) {
          Reseal(b);
        },
        "newer Quilbara"},
+      {"the first format, before the keys were range coded",
+       [](Bytes *b) {
+         (*b)[4] = 1;
+         Reseal(b);
+       },
+       "older Quilbara"},
       {"an older format",
        [](Bytes *b) {
          (*b)[4] = 0;
@@ -220,13 +265,6 @@ TEST(ReplayFile, EachMismatchIsRefusedWithItsOwnReason) {
          Reseal(b);
        },
        "malformed"},
-      {"a key change of no key",
-       [](Bytes *b) {
-         // The stream's first change (Left at point 0) becomes code 12.
-         (*b)[SectionAt(*b, "KEYS") + 8] = 12;
-         Reseal(b);
-       },
-       "malformed"},
   };
   for (const Case &c : cases) {
     Bytes bytes = good;
@@ -236,34 +274,175 @@ TEST(ReplayFile, EachMismatchIsRefusedWithItsOwnReason) {
   }
 }
 
+// The key patterns the coder meets, and those it learns worst: each reads
+// back point for point, and a long steady one costs next to nothing.
+TEST(ReplayFile, KeyPatternsReadBackPointForPoint) {
+  constexpr uint16_t kQuit = 1u << kReplayQuitBit;
+  struct Pattern {
+    const char *what;
+    uint32_t points;
+    std::function<uint16_t(uint32_t point, Noise &noise)> bits;
+    size_t mostKeyBytes;  // what the stream may cost at most
+  };
+  const Pattern patterns[] = {
+      {"idle for an hour", 250000, [](uint32_t, Noise &) { return uint16_t(0); }, 8},
+      {"a key held from the first point", 1000, [](uint32_t, Noise &) { return uint16_t(1); }, 8},
+      {"every key at once, on and off", 2000,
+       [](uint32_t p, Noise &) { return uint16_t(p / 100 % 2 ? 0x3FF : 0); }, 40},
+      {"every point a change", 20000, [](uint32_t p, Noise &) { return uint16_t(p % 2 ? 1 : 8); },
+       300},
+      {"random keys at every point", 5000,
+       [](uint32_t, Noise &n) { return uint16_t(n.Next() & 0x3FF); }, 5000 * 10 / 8 * 11 / 10},
+      {"long gaps, each twice the last", 1u << 24,
+       [](uint32_t p, Noise &) {
+         int bits = 0;
+         for (uint32_t v = p; v; v >>= 1) bits++;
+         return uint16_t(bits % 2 ? 0x10 : 0);
+       },
+       200},
+      {"a player's hands: arrows held a while, fire on and off", 40000,
+       [](uint32_t p, Noise &n) {
+         static uint16_t held;
+         if (p == 0) held = 0;
+         if (n.Next() % 9 == 0) held ^= uint16_t(1u << (n.Next() % 4));
+         if (n.Next() % 23 == 0) held ^= 0x10;
+         if (n.Next() % 200 == 0) return uint16_t(held | 0x200);
+         return held;
+       },
+       40000 / 5},
+      {"the close box at the last point", 300,
+       [](uint32_t p, Noise &) { return uint16_t(p == 299 ? kQuit | 2 : 2); }, 16},
+      {"the close box let go of again", 300,
+       [](uint32_t p, Noise &) { return uint16_t(p >= 100 && p < 120 ? kQuit : 0); }, 16},
+      {"the close box at the first point", 10,
+       [](uint32_t p, Noise &) { return uint16_t(p == 0 ? kQuit | 4 : 4); }, 16},
+  };
+  for (const Pattern &pattern : patterns) {
+    SCOPED_TRACE(pattern.what);
+    Noise noise{7};
+    std::vector<uint16_t> given(pattern.points), expected(pattern.points);
+    bool closed = false;
+    for (uint32_t p = 0; p < pattern.points; p++) {
+      given[p] = pattern.bits(p, noise);
+      // The close box stays set once set, and is never set at the first point.
+      closed = p > 0 && (closed || (given[p] & kQuit));
+      expected[p] = uint16_t((given[p] & ~kQuit) | (closed ? kQuit : 0));
+    }
+    const auto replay = Recorded(given);
+    EXPECT_FALSE(replay->cut);
+    EXPECT_LE(replay->inputBytes, pattern.mostKeyBytes);
+
+    auto back = std::make_unique<GameReplay>();
+    const Bytes bytes = Encode(*replay);
+    const char *error = nullptr;
+    ASSERT_TRUE(ReplayDecode(bytes.data(), bytes.size(), back.get(), &error)) << error;
+    EXPECT_EQ(back->points, pattern.points);
+    const std::vector<uint16_t> read = PointsRead(*back);
+    ASSERT_EQ(read.size(), expected.size());
+    for (uint32_t p = 0; p < pattern.points; p++) ASSERT_EQ(read[p], expected[p]) << "point " << p;
+  }
+}
+
 TEST(ReplayFile, AGameLongerThanTheBufferIsKeptUpToThereAndMarkedCut) {
-  auto replay = std::make_unique<GameReplay>();
-  std::memset(replay.get(), 0, sizeof *replay);
-  replay->wave = 1;
-  ReplayInputWriter writer;
-  ReplayInputBegin(&writer, replay.get(), 0);
-  // Every key changes at every point: the buffer fills long before the end.
-  uint32_t added = 0;
-  for (; added < kReplayInputBytes; added++)
-    ReplayInputAdd(&writer, replay.get(), uint16_t(added & 1 ? 0x3FF : 0));
-  ReplayInputFinish(&writer, replay.get());
+  // Every key at random at every point: about ten bits a point, so the
+  // buffer fills within a minute.
+  Noise noise{11};
+  std::vector<uint16_t> given(kReplayInputBytes);
+  for (uint16_t &bits : given) bits = uint16_t(noise.Next() & 0x3FF);
+  const auto replay = Recorded(given);
   EXPECT_TRUE(replay->cut);
   EXPECT_LE(replay->inputBytes, kReplayInputBytes);
-  EXPECT_LT(replay->points, added);
-  replay->frames = int32_t(replay->points - 1);
+  // Kept up to near the buffer's end: little of it is left unused.
+  EXPECT_GT(replay->inputBytes, kReplayInputBytes - 200);
+  EXPECT_LT(replay->points, given.size());
 
   auto back = std::make_unique<GameReplay>();
   const Bytes bytes = Encode(*replay);
   const char *error = nullptr;
   ASSERT_TRUE(ReplayDecode(bytes.data(), bytes.size(), back.get(), &error)) << error;
   EXPECT_TRUE(back->cut);
-  ReplayInputReader reader;
-  ReplayInputRewind(&reader, *back);
-  uint16_t bits;
-  uint32_t read = 0;
-  while (ReplayInputNext(&reader, back->points, &bits)) {
-    EXPECT_EQ(bits, read == 0 ? 0 : (read - 1) & 1 ? 0x3FF : 0) << "point " << read;
-    read++;
+  const std::vector<uint16_t> read = PointsRead(*back);
+  ASSERT_EQ(read.size(), back->points);
+  for (size_t p = 0; p < read.size(); p++) ASSERT_EQ(read[p], given[p]) << "point " << p;
+}
+
+// Streams the writer never makes, each sealed in a file whose checksum
+// matches: the reader refuses every one rather than play something.
+TEST(ReplayFile, ForgedKeyStreamsAreRefused) {
+  constexpr uint16_t kQuit = 1u << kReplayQuitBit;
+  struct Step {
+    uint16_t flip;  // 0: the end mark
+    uint32_t gap;
+  };
+  struct Case {
+    const char *what;
+    std::vector<Step> steps;
+    uint32_t points;
+  };
+  const Case cases[] = {
+      {"the close box opened again", {{kQuit, 5}, {kQuit, 1}, {0, 0}}, 7},
+      {"two changes at one point", {{1, 5}, {2, 0}, {0, 3}}, 9},
+      {"a change after the last point", {{1, 5}, {2, 10}, {0, 0}}, 10},
+      {"an end before the last point", {{1, 5}, {0, 3}}, 10},
+      {"an end after the last point", {{1, 5}, {0, 5}}, 10},
+      {"no end mark", {{1, 5}, {1, 4}}, 10},
+      {"steps after the end mark", {{1, 5}, {0, 4}, {1, 1}, {0, 0}}, 10},
+      {"a gap past the most points", {{1, 5}, {2, kReplayMaxPoints - 2}, {0, 0}}, kReplayMaxPoints},
+      {"a gap too long to code", {{1, 1u << 26}, {0, 0}}, kReplayMaxPoints},
+  };
+  for (const Case &c : cases) {
+    auto replay = EmptyReplay();
+    ReplayInputWriter writer;
+    ReplayInputBegin(&writer, replay.get(), 0);
+    for (const Step &step : c.steps)
+      ReplayInputWriteStep(&writer, replay.get(), step.flip, step.gap);
+    replay->points = c.points;
+    EXPECT_NE(Refusal(Encode(*replay)).find("malformed"), std::string::npos) << c.what;
   }
-  EXPECT_EQ(read, back->points);
+
+  // The same steps made well are taken, so the refusals above are the steps'.
+  {
+    auto replay = EmptyReplay();
+    ReplayInputWriter writer;
+    ReplayInputBegin(&writer, replay.get(), 0);
+    for (const Step step : {Step{kQuit, 5}, Step{1, 1}, Step{0, 0}})
+      ReplayInputWriteStep(&writer, replay.get(), step.flip, step.gap);
+    replay->points = 7;
+    EXPECT_EQ(Refusal(Encode(*replay)), "");
+  }
+
+  // Every stream of a real one cut short, grown by a byte, or with a bit
+  // flipped, then sealed again; and streams of noise.
+  const auto sample = SampleReplay();
+  const Bytes good = Encode(*sample);
+  const size_t keys = SectionAt(good, "KEYS") + 8;
+  const auto sealed = [&](uint32_t length, const std::function<void(uint8_t *)> &change) {
+    auto replay = std::make_unique<GameReplay>(*sample);
+    replay->inputBytes = length;
+    change(replay->input);
+    return Encode(*replay);
+  };
+  for (uint32_t length = 0; length < sample->inputBytes; length++)
+    EXPECT_NE(Refusal(sealed(length, [](uint8_t *) {})), "") << "cut to " << length;
+  EXPECT_NE(
+      Refusal(sealed(sample->inputBytes + 1, [&](uint8_t *in) { in[sample->inputBytes] = 0; })),
+      "");
+  for (uint32_t i = 0; i < sample->inputBytes; i++) {
+    for (int bit = 0; bit < 8; bit++) {
+      ASSERT_NE(
+          Refusal(sealed(sample->inputBytes, [&](uint8_t *in) { in[i] ^= uint8_t(1u << bit); })),
+          "")
+          << "bit " << bit << " of the stream's byte " << i;
+    }
+  }
+  Noise noise{3};
+  for (uint32_t length : {1u, 4u, 5u, 16u, 100u, 4000u}) {
+    for (int round = 0; round < 50; round++) {
+      const Bytes bytes = sealed(length, [&](uint8_t *in) {
+        for (uint32_t i = 0; i < length; i++) in[i] = uint8_t(noise.Next());
+      });
+      ASSERT_NE(Refusal(bytes), "") << length << " bytes of noise, round " << round;
+    }
+  }
+  (void)keys;
 }

@@ -35,6 +35,7 @@
 
 #include "aliens/alien_kinds.h"
 #include "aliens/alien_shots.h"
+#include "aliens/spawn_director.h"
 #include "base/alien.h"
 #include "base/game_state.h"
 #include "base/random.h"
@@ -139,10 +140,10 @@ constexpr int kMoveKeys[4] = {kKeyLeft, kKeyUp, kKeyDown, kKeyRight};
 constexpr const char *kMoveKeyNames[4] = {"Left", "Up", "Down", "Right"};
 
 struct Options {
-  int enterFrame = 130;  // the menu frame of Enter: the game's seed
-  int wave = 14;         // the wave to reach with every kind seen in it
-  int step = 6;          // frames a chosen move is played before the next choice
-  int lookAhead = 40;    // frames each try runs
+  int enterFrame = 130;          // the menu frame of Enter: the game's seed
+  int wave = kWaveKindRows + 1;  // the wave to reach with every kind seen in it
+  int step = 6;                  // frames a chosen move is played before the next choice
+  int lookAhead = 40;            // frames each try runs
   const char *out = nullptr;
 };
 

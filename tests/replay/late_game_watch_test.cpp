@@ -2,7 +2,8 @@
 // program into wave 14, where every alien kind is drawn, and leaves with
 // Escape once all twelve have been on the field together. The game is
 // recorded as quilbara-replay records it (in-process here, so that the
-// alien pool can be looked at as the game runs; the look only reads), and
+// alien pool can be looked at as the game runs; the look only reads, and
+// quilbara-replay run on the script writes the very same trace), and
 // quilbara-replay --watch plays its replay back with the same trace, line for
 // line from the game's first frame to its last, and the same score and wave.
 //
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "aliens/alien_kinds.h"
+#include "aliens/spawn_director.h"
 #include "base/alien.h"
 #include "base/game_state.h"
 #include "base/random.h"
@@ -46,7 +48,8 @@ struct Census {
 
 Census census;
 
-constexpr int kLateWave = 14;
+// The first wave past the kind table's rows: every kind as likely.
+constexpr int kLateWave = kWaveKindRows + 1;
 
 // After every flip of the recording: reads the pool, changes nothing.
 void CountKinds() {
@@ -104,8 +107,9 @@ TEST(ReplayWatch, ALateWaveWithEveryAlienKindWatchesAsPlayed) {
   const fs::path script =
       fs::path(QUILBARA_SOURCE_DIR) / "tests/replay/late_game/wave14_every_kind.txt";
   std::ifstream scriptFile(script);
-  std::string header;
-  std::getline(scriptFile, header);
+  const std::string scriptText((std::istreambuf_iterator<char>(scriptFile)),
+                               std::istreambuf_iterator<char>());
+  const std::string header = scriptText.substr(0, scriptText.find('\n'));
   int frames = 0, opsFrom = 0, opsTo = 0;
   ASSERT_EQ(std::sscanf(header.c_str(), "# frames %d ops %d:%d", &frames, &opsFrom, &opsTo), 3)
       << script << " starts with \"# frames N ops A:B\"";
@@ -139,8 +143,23 @@ TEST(ReplayWatch, ALateWaveWithEveryAlienKindWatchesAsPlayed) {
   EXPECT_EQ(census.lateKinds, (1u << kAlienKindCount) - 1) << "kinds seen in the late wave";
   EXPECT_EQ(census.mostKindsTogether, kAlienKindCount) << "every kind on the field at once";
 
-  // The recording's last game: the last run of lines that are not the menu's.
+  // quilbara-replay itself, on the same script, writes the same trace: the
+  // look at the pool changed nothing.
   const std::vector<std::string> recorded = ReadLines(tracePath);
+  ReplayOptions program;
+  program.frames = frames;
+  program.opsFrom = opsFrom;
+  program.opsTo = opsTo;
+  program.keepLines = true;
+  const ReplayRun byProgram = RunReplay(scriptText, program);
+  ASSERT_EQ(byProgram.exitStatus, 0) << byProgram.errors;
+  ASSERT_EQ(byProgram.lines.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); i++) {
+    ASSERT_TRUE(byProgram.lines[i] == recorded[i])
+        << "frame " << i << ": " << WhereTheyPart(recorded[i], byProgram.lines[i]);
+  }
+
+  // The recording's last game: the last run of lines that are not the menu's.
   size_t end = recorded.size();
   while (end > 0 && IsMenuLine(recorded[end - 1])) end--;
   size_t begin = end;

@@ -48,9 +48,9 @@ class ReplayFolder : public ::testing::Test {
     GameState.wave = wave;
     replay->score = score;
     replay->wave = wave;
-    replay->points = 1;
-    replay->input[0] = 0x0F;  // the end mark at point 0
-    replay->inputBytes = 1;
+    ReplayInputWriter writer;
+    ReplayInputBegin(&writer, replay.get(), 0);
+    ReplayInputFinish(&writer, replay.get());  // the end mark at point 0
     replay->end = kReplayGameOver;
     replay->tableRow = HighScoreInsert();
     return ReplaysKeep(*replay);

@@ -1,7 +1,8 @@
 // Every game the soak bot plays is kept as a replay, and each replay played
 // back in the same process on the headless kit ends as its game ended: the
 // same score, wave and frames, every recorded key taken. Sizes are printed:
-// bytes a minute of play, and the largest game's.
+// bytes a minute of play (the key stream apart from the rest of a file),
+// and the largest game's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +73,9 @@ TEST(SoakReplays, EveryGameOfTheBotWatchesToItsOwnEnd) {
 
   auto replay = std::make_unique<GameReplay>();
   double bytes = 0, minutes = 0, mostPerMinute = 0;
+  // The key stream alone, which grows with the game; the rest of a file is
+  // the same few sections whatever its length.
+  double keyBytes = 0, mostKeysPerMinute = 0;
   size_t largest = 0;
   int entered = 0;
   for (size_t i = 0; i < kept.size(); i++) {
@@ -104,8 +108,11 @@ TEST(SoakReplays, EveryGameOfTheBotWatchesToItsOwnEnd) {
     bytes += double(kept[i].file.size());
     minutes += gameMinutes;
     largest = std::max(largest, kept[i].file.size());
-    if (gameMinutes > 0.5)
+    keyBytes += replay->inputBytes;
+    if (gameMinutes > 0.5) {
       mostPerMinute = std::max(mostPerMinute, double(kept[i].file.size()) / gameMinutes);
+      mostKeysPerMinute = std::max(mostKeysPerMinute, replay->inputBytes / gameMinutes);
+    }
   }
   std::printf(
       "soak replays: %zu games (%d in the table), %.1f minutes of play; %.0f bytes a minute on "
@@ -113,4 +120,10 @@ TEST(SoakReplays, EveryGameOfTheBotWatchesToItsOwnEnd) {
       "bytes\n",
       kept.size(), entered, minutes, bytes / minutes, mostPerMinute, bytes / minutes * 10 / 1024,
       mostPerMinute * 10 / 1024, largest);
+  const double rest = (bytes - keyBytes) / double(kept.size());
+  std::printf(
+      "soak replays: the keys %.0f bytes a minute on average, %.0f at most, the rest %.0f bytes a "
+      "file (a ten-minute game: %.1f KB, %.1f KB at most)\n",
+      keyBytes / minutes, mostKeysPerMinute, rest, (rest + keyBytes / minutes * 10) / 1024,
+      (rest + mostKeysPerMinute * 10) / 1024);
 }

@@ -23,7 +23,8 @@
 //
 // From the build folder (the data beside it), the script of the test:
 //   ./quilbara-late-wave-search --out ../tests/replay/late_game/wave14_every_kind.txt
-// It fails (status 1, no script) when the game is lost first: then try
+// It fails (status 1, no script) when the game is lost first, most often in
+// wave 13 (of the starts 130, 140, ... 190, two reach wave 14): then try
 // another --enter.
 #include <algorithm>
 #include <cmath>
@@ -140,7 +141,7 @@ constexpr int kMoveKeys[4] = {kKeyLeft, kKeyUp, kKeyDown, kKeyRight};
 constexpr const char *kMoveKeyNames[4] = {"Left", "Up", "Down", "Right"};
 
 struct Options {
-  int enterFrame = 130;          // the menu frame of Enter: the game's seed
+  int enterFrame = 190;          // the menu frame of Enter: the game's seed (the test's)
   int wave = kWaveKindRows + 1;  // the wave to reach with every kind seen in it
   int step = 6;                  // frames a chosen move is played before the next choice
   int lookAhead = 40;            // frames each try runs
@@ -222,11 +223,14 @@ double Danger() {
   }
   for (const Alien &alien : AlienPool) {
     if (alien.active != 1) continue;
-    const float dx = alien.x + alien.width / 2 - hx, dy = alien.y + alien.height / 2 - hy;
-    // Arriving aliens are still at their spawn point less nothing: near
-    // enough to count once they land.
+    // An arriving alien lands at its spawn point less its arrival offset,
+    // and counts the more the nearer it is to landing.
+    const bool arriving = alien.arrivalProgress < 1.0f;
+    const float x = arriving ? alien.x - alien.arrivalOffsetX : alien.x;
+    const float y = arriving ? alien.y - alien.arrivalOffsetY : alien.y;
+    const float dx = x + alien.width / 2 - hx, dy = y + alien.height / 2 - hy;
     const double gap = std::sqrt(double(dx) * dx + double(dy) * dy) - alien.hitRadius - 8;
-    if (gap < 50) danger += (50 - gap) * (alien.arrivalProgress < 1.0f ? 10 : 40);
+    if (gap < 50) danger += (50 - gap) * (arriving ? 10 + 40 * alien.arrivalProgress : 40);
   }
   // The aimed shots meet where the ship stands, and by a border or in a
   // corner it has fewer ways out.

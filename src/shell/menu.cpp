@@ -114,7 +114,6 @@ static bool MenuFrame(MenuScreen &menu) {
 // title sliding in again, the menu music from its start after the landing.
 static void MenuComeBack(MenuScreen &menu) {
   // The picture comes back without smoothing: the kit's default.
-  DestroyMenuPicture();
   LoadMenuPicture();
   StartTitle();
   menu.slide = 0.0f;
@@ -135,6 +134,10 @@ static void MenuComeBack(MenuScreen &menu) {
 // if the game's score entered the table.
 static void MenuPlayGame(MenuScreen &menu) {
   gameWindow->SetEventCallback(nullptr);
+  // The game draws nothing of the menu's picture: it goes for the game's
+  // length, so the game's pictures never sit beside it, and comes back
+  // after.
+  DestroyMenuPicture();
   if (GameRun(gameWindow) >= 0) {
     RunState.menuSelection = 2;
     MenuHighlightSelection();
@@ -148,6 +151,7 @@ static void MenuPlayGame(MenuScreen &menu) {
 // The replay the page asked to watch, then the menu as the watch found it.
 static void MenuWatchReplay(MenuScreen &menu) {
   gameWindow->SetEventCallback(nullptr);
+  DestroyMenuPicture();  // as for a game
   ReplayPageWatchRun();
   MenuHighlightSelection();
   MenuComeBack(menu);

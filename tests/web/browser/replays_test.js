@@ -269,9 +269,9 @@ async function storageRules(browser) {
   const errors = lib.watchErrors(page);
   await page.setViewport({width: 800, height: 700});
   const planted = lib.profileHex(10, 10, [777777, 2000, 1000, 500, 250, 0], [9, 4, 3, 2, 1, 0]);
-  await page.evaluateOnNewDocument((planted, stale) => {
-    // About 1500 characters for the page: a profile fits, a replay does not.
-    const limit = 1500;
+  // Room for the profile and a little more, not for the replay beside it.
+  const limit = 200 + good.length;
+  await page.evaluateOnNewDocument((planted, stale, limit) => {
     const setItem = Storage.prototype.setItem;
     Storage.prototype.setItem = function (key, value) {
       let total = 0;
@@ -289,7 +289,7 @@ async function storageRules(browser) {
     setItem.call(localStorage, "quilbara:replays/../quilbar.prf", planted);
     setItem.call(localStorage, "quilbara:replays\\..\\quilbar.prf", planted);
     setItem.call(localStorage, "test-seeded", "1");
-  }, planted, "00".repeat(700));
+  }, planted, "0".repeat(limit - 100), limit);
   await page.goto(args.server);
   await lib.startWithKey(page);
   await waitFrames(page, 60);

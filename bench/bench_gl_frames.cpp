@@ -27,6 +27,7 @@
 #include "kit/internal/draw_list.h"
 #include "kit/internal/frame_repeat.h"
 #include "kit/internal/gl_renderer.h"
+#include "kit/internal/renderer_cores.h"
 #include "kit/internal/sdl_window.h"
 
 namespace {
@@ -44,7 +45,13 @@ void Present() {
   GlRendererEndFrame();
 }
 
-template <void (*Fill)(), void (*Draw)(), bool kGame>
+// Where llvmpipe's workers are while a benchmark runs: as the kit finds
+// them (spread), held on this thread's core for every frame, or held for a
+// light frame before each timed one and spread just before it, as the flip
+// does when a heavy frame follows the menu.
+enum Workers { kAsFound, kHeld, kSpreadAfterHeld };
+
+template <void (*Fill)(), void (*Draw)(), bool kGame, Workers kWorkers = kAsFound>
 void RunFrames(benchmark::State &state) {
   if (!BenchOpenKit()) {
     state.SkipWithError("no OpenGL context with this SDL video driver");
@@ -55,10 +62,22 @@ void RunFrames(benchmark::State &state) {
   } else {
     BenchLoadMenuPicture();
   }
+  if (kWorkers == kSpreadAfterHeld) BenchLoadMenuPicture();
   Fill();
+  if (kWorkers != kAsFound && !RendererWorkersFind()) {
+    state.SkipWithError("no llvmpipe workers to move");
+    return;
+  }
+  if (kWorkers == kHeld) RendererWorkersMove(CoresMove::kHold);
   int ops = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    if (kWorkers == kSpreadAfterHeld) {
+      RendererWorkersMove(CoresMove::kHold);
+      BenchMenuFrame();
+      Present();
+      RendererWorkersMove(CoresMove::kSpread);
+    }
     if (kGame) BenchRestoreField();
     state.ResumeTiming();
     Draw();
@@ -79,6 +98,7 @@ void RunFrames(benchmark::State &state) {
   state.counters["gl_draw_calls"] = drawCalls;
   state.counters["gl_vertices"] = vertices;
   state.counters["draw_ops"] = ops;
+  if (kWorkers == kHeld) RendererWorkersMove(CoresMove::kSpread);
   const char *driver = SDL_GetCurrentVideoDriver();
   state.SetLabel(driver ? driver : "");
 }
@@ -95,6 +115,14 @@ void BM_GlShipFiringFrame(benchmark::State &state) {
   RunFrames<BenchFillShipField, BenchGameFrame, true>(state);
 }
 void BM_GlMenuFrame(benchmark::State &state) { RunFrames<Nothing, BenchMenuFrame, false>(state); }
+// The menu with the workers held on one core, as the flip holds them once
+// frames have stayed light; the heaviest frame when it comes right after.
+void BM_GlMenuFrameHeld(benchmark::State &state) {
+  RunFrames<Nothing, BenchMenuFrame, false, kHeld>(state);
+}
+void BM_GlWorstFrameAfterHeld(benchmark::State &state) {
+  RunFrames<BenchFillWorstField, BenchGameFrame, true, kSpreadAfterHeld>(state);
+}
 
 // The menu in a window of twice the size: drawn at 480 by 480 offscreen,
 // then shown scaled at the present.
@@ -142,6 +170,14 @@ BENCHMARK(BM_GlShipFiringFrame)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_GlMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_GlMenuFrameHeld)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_GlWorstFrameAfterHeld)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_GlMenuFrameScale2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -187,9 +187,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else
 # The worst-case frame's wall time in ms through GL, one line per round.
 worst() {  # worst BUILD OUT [VAR=VALUE...]
   local b=$1 out=$2; shift 2
-  env "$@" "$b/bench_gl_frames" --benchmark_filter=BM_GlWorstFrame --benchmark_min_time=1 \
+  env "$@" "$b/bench_gl_frames" --benchmark_filter=BM_GlWorstFrame/ --benchmark_min_time=1 \
     --benchmark_format=csv 2>/dev/null |
-    awk -F, '/BM_GlWorstFrame/ {printf "%.2f\n", $3}' >>"$out"
+    awk -F, '/BM_GlWorstFrame\// {printf "%.2f\n", $3}' >>"$out"
 }
 
 threads=${THREADS:-}

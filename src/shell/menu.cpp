@@ -114,6 +114,10 @@ static bool MenuFrame(MenuScreen &menu) {
 // high-score panel open if the game's score entered the table.
 static void MenuPlayGame(MenuScreen &menu) {
   gameWindow->SetEventCallback(nullptr);
+  // The game draws nothing of the menu's picture: it goes for the game's
+  // length, so the game's pictures never sit beside it, and comes back
+  // after.
+  DestroyMenuPicture();
   if (GameRun(gameWindow) >= 0) {
     RunState.menuSelection = 2;
     MenuHighlightSelection();
@@ -123,7 +127,6 @@ static void MenuPlayGame(MenuScreen &menu) {
   ReplaysKeepRecorded();
 
   // The picture comes back without smoothing: the kit's default.
-  DestroyMenuPicture();
   LoadMenuPicture();
   StartTitle();
   menu.slide = 0.0f;

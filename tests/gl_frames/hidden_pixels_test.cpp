@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL_opengl.h>
+#include <dirent.h>
+#include <sched.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "kit/internal/backend.h"
 #include "kit/internal/draw_list.h"
 #include "kit/internal/gl_renderer.h"
+#include "kit/internal/renderer_cores.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 
@@ -149,6 +153,73 @@ TEST_F(HiddenPixels, ThePauseIsTheSameByteForByte) {
   spritesPicture->DrawRegionAlpha(sign.x1, sign.y1, sign.x2, sign.y2, 222, 200, false, false);
   Result r = Compare(TakeList());
   EXPECT_EQ(r.differing, 0) << "first at " << r.firstX << "," << r.firstY;
+}
+
+// The pause shows the frame it froze pixel for pixel: the grab drawn back
+// over the screen gives the frame it was taken from.
+TEST_F(HiddenPixels, TheGrabDrawsBackTheFrameItTook) {
+  BenchLoadGamePictures();
+  BenchFillSteadyField();
+  BenchGameFrame();
+  int hidden, vertices;
+  std::vector<uint8_t> frame = Render(TakeList(), false, &hidden, &vertices);
+  KGraphic grab;
+  ASSERT_TRUE(grab.GrabScreen());
+  grab.DrawRegion(0, 0, 480, 480, 0, 0, false, false);
+  std::vector<uint8_t> shown = Render(TakeList(), false, &hidden, &vertices);
+  int differing = 0;
+  for (size_t i = 0; i < frame.size(); i++) differing += frame[i] != shown[i];
+  EXPECT_EQ(differing, 0);
+}
+
+// The cores each of llvmpipe's workers may run on, as the system has them.
+std::vector<int> WorkerCoreCounts() {
+  std::vector<int> counts;
+  DIR *tasks = opendir("/proc/self/task");
+  if (!tasks) return counts;
+  while (dirent *entry = readdir(tasks)) {
+    char path[300], name[32] = {};
+    std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", entry->d_name);
+    FILE *comm = std::fopen(path, "r");
+    if (!comm) continue;
+    bool read = std::fgets(name, sizeof name, comm) != nullptr;
+    std::fclose(comm);
+    cpu_set_t set;
+    if (read && std::strncmp(name, "llvmpipe-", 9) == 0 &&
+        sched_getaffinity(std::atoi(entry->d_name), sizeof set, &set) == 0) {
+      counts.push_back(CPU_COUNT(&set));
+    }
+  }
+  closedir(tasks);
+  return counts;
+}
+
+// Where llvmpipe's workers run changes no pixel either: the landed menu
+// drawn with them held on one core and spread over all is the same, and
+// each move reaches every worker.
+TEST_F(HiddenPixels, MenuFramesAreTheSameWithTheWorkersHeldOnOneCore) {
+  if (!RendererWorkersFind()) GTEST_SKIP() << "no llvmpipe workers here";
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  BenchLoadMenuPicture();
+  float slide = 0.0f;
+  for (int frame = 0; frame < 60; frame++) {
+    MenuFrame(slide);
+    slide = slide + 0.05f > 1.0f ? 1.0f : slide + 0.05f;
+    if (frame < 59) drawList.count = 0;
+  }
+  std::vector<DrawOp> ops = TakeList();
+  int hidden, vertices;
+  RendererWorkersMove(CoresMove::kHold);
+  std::vector<int> held = WorkerCoreCounts();
+  std::vector<uint8_t> heldPixels = Render(ops, false, &hidden, &vertices);
+  RendererWorkersMove(CoresMove::kSpread);
+  std::vector<int> spread = WorkerCoreCounts();
+  std::vector<uint8_t> spreadPixels = Render(ops, false, &hidden, &vertices);
+  ASSERT_FALSE(held.empty());
+  for (int cores : held) EXPECT_EQ(cores, 1);
+  for (int cores : spread) EXPECT_EQ(cores, CPU_COUNT(&allowed));
+  EXPECT_TRUE(heldPixels == spreadPixels);
 }
 
 }  // namespace

@@ -815,11 +815,18 @@ bool BackendGrabScreen(KGraphic *into) {
   BindTexture(texture);
   // The picture's own pixels of what is drawn into (the offscreen frame, or
   // the back buffer at the drawable's resolution); GL rows run bottom-up,
-  // which the flipped flag undoes when the grab is drawn. RGB: the grab is
-  // an opaque picture.
+  // which the flipped flag undoes when the grab is drawn. Read back and
+  // uploaded as any picture is, rather than copied on the GPU side: on
+  // llvmpipe a copy between the frame's format and a texture's is a draw of
+  // its own, whose shaders LLVM compiles at the first pause, touching 2.4 MB
+  // more of its library and heap; a picture made this way draws with the
+  // shaders the game's pictures already have. The frame has no alpha, so
+  // every texel reads back opaque.
   int x, bottom, size;
   PictureArea(&x, &bottom, &size);
-  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, x, bottom, size, size, 0);
+  std::vector<uint8_t> pixels(size_t(size) * size * 4);
+  glReadPixels(x, bottom, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   GlTexture *info = NewTextureInfo(texture);
   HiddenForgetPicture(texture);
   SetSampling(texture, into->smooth, into->repeat);

@@ -30,6 +30,7 @@
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/input_state.h"
 #include "kit/internal/pad_map.h"
+#include "kit/internal/renderer_cores.h"
 #include "kit/internal/renderer_threads.h"
 #include "kit/internal/sdl_window.h"
 #include "kit/internal/tga.h"
@@ -47,6 +48,10 @@ static bool presentedOnce;  // the first frame has been shown (for QUILBARA_TIMI
 // and only those a frame time after the last one shown are presented.
 static bool watchingFast;
 static int64_t lastShown;  // CLOCK_MONOTONIC nanoseconds of the last present
+// Where llvmpipe's workers run; movesCores while there are workers the kit
+// may move (a software renderer whose worker count the player left to it).
+static RendererCores cores;
+static bool movesCores;
 
 // When the program was loaded, for the start-up time QUILBARA_TIMING prints.
 static timespec loadedAt = [] {
@@ -344,6 +349,7 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
       SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
   if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const char *name = title ? title : "";
+  const bool playerSetThreads = std::getenv("LP_NUM_THREADS") != nullptr;
   const bool askedThreads = AskSoftwareRendererThreads();
   // Ask for 16-bit colour as the game does; if nothing matches, take what
   // the system has.
@@ -370,6 +376,11 @@ bool GameWindow::Create(int width, int height, int depth, bool windowed, const c
   const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
   const bool software = IsSoftwareRenderer(renderer);
   KeepSoftwareRendererThreads(askedThreads, software);
+  cores = RendererCores{};
+  movesCores = software && !playerSetThreads && RendererWorkersFind();
+  if (movesCores && TimingWanted()) {
+    std::fprintf(stderr, "quilbara: llvmpipe's workers held on one core while frames stay light\n");
+  }
   if (software && scale > kSoftwareRendererMaxScale) {
     scale = kSoftwareRendererMaxScale;
     width = pictureWidth * scale;
@@ -466,6 +477,10 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     } else {
       FrameForget();
     }
+    // Before llvmpipe is handed the frame: a heavy one is filled by every
+    // core.
+    if (movesCores)
+      RendererWorkersMove(RendererCoresBeforeDraw(&cores, drawList.ops, drawList.count));
     BackendFlushDraws();
     if (fadeOpacity > 0.0f) GlRendererDrawFade(fadeOpacity);
     GlRendererPresentFrame();

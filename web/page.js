@@ -516,6 +516,8 @@
       empty.hidden = lines.length > 0;
     }
     function open() {
+      // The list covers the picture: a game in progress waits, paused.
+      if (Module._QuilbaraPauseGame) Module._QuilbaraPauseGame();
       refresh();
       panel.hidden = false;
       toggle.setAttribute("aria-expanded", "true");

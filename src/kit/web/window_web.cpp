@@ -31,6 +31,12 @@ static int fastFlips;  // flips since the last one that yielded, while fast
 
 bool WebWindowInFront() { return webWindow.visible && webWindow.focused; }
 
+// The page covers the picture (its replay list opened): a game then running
+// pauses at its next frame, as it does for a hidden tab. Asked outside a
+// game, the request lapses at the next flip.
+static bool pauseAsked;
+extern "C" EMSCRIPTEN_KEEPALIVE void QuilbaraPauseGame() { pauseAsked = true; }
+
 // The page learns that the game has ended (Quit): it shows its goodbye.
 // clang-format off
 EM_JS(void, WebPageGameEnded, (), {
@@ -152,7 +158,10 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
     if (waited) nextMark = emscripten_get_now() + kFrameMillis;
     // A game the player left for another tab does not throw them back into
     // the action: it comes back paused, as P pauses it, and waits for them.
-    if (hidden && !WebGlScreenGrabbed() && !windowState.quitRequested) {
+    // So does one whose picture the page covered (a watched replay is the
+    // watcher's to pause).
+    const bool asked = pauseAsked && !PlaybackFeeding();
+    if ((hidden || asked) && !WebGlScreenGrabbed() && !windowState.quitRequested) {
       KeyboardKeyDown(kKeyP);
       EventQueuePush(KitEvent{kKitEventKeyDown, kKeyP});
       KeyboardKeyUp(kKeyP);
@@ -160,6 +169,7 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
       ComposeInputKeys();
     }
   }
+  pauseAsked = false;
   // A replay watched: held while its watcher pauses it, the page's events,
   // pads and sound still served. The pacer hears the keys as the events
   // left them, before the pump lets a short tap go.

@@ -186,8 +186,12 @@ async function playedGame(browser) {
   const playsOn = await page.waitForFunction(() => (Module.quilbaraPictures || {})["sprites.tga"],
                                              {timeout: 20000}).then(() => true, () => false);
   check("after a watch the menu starts a game again", playsOn);
-  // A watch asked for in a game is refused, and the game goes on.
+  // The list opened in a game covers the picture: the game pauses, as for a
+  // hidden tab. A watch asked for there is refused, and the game goes on.
   await page.click("#replays-button");
+  const pausedByList = await page.waitForFunction(() => (Module.quilbaraPictures || {})["screen"],
+                                                  {timeout: 5000}).then(() => true, () => false);
+  check("opening the list in a game pauses it", pausedByList);
   await (await entryButton(page, -1, "Watch")).click();
   const refused = await page.evaluate(() => document.getElementById("replays-message").textContent);
   const stillWatching = await page.evaluate(() => document.body.classList.contains("watching"));

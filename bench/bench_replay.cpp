@@ -1,5 +1,6 @@
-// Recording and keeping a replay. Recording: the key coder's cost at each
-// input point of a game, which every frame pays. Keeping, when a game ends:
+// Recording, reading and keeping a replay. Recording: the key coder's cost
+// at each input point of a game, which every frame pays. Reading: the file
+// checked as the watch checks it before it starts. Keeping, when a game ends:
 // the file encoded and written beside the profile, as the menu does it
 // after the high-score check (the last game and its table row, the row
 // pushed out removed). The menu's next frame waits for it, so it must stay
@@ -67,6 +68,26 @@ static void BM_RecordTenMinuteGame(benchmark::State &state) {
   state.counters["key_bytes"] = double(replay->inputBytes);
 }
 BENCHMARK(BM_RecordTenMinuteGame)->Unit(benchmark::kMillisecond);
+
+// Reading the file back as the watch does before it starts: every check,
+// the key stream decoded and written again to compare.
+static void BM_ReadTenMinuteReplay(benchmark::State &state) {
+  auto replay = std::make_unique<GameReplay>();
+  std::memset(replay.get(), 0, sizeof *replay);
+  auto writer = std::make_unique<ReplayInputWriter>();
+  Record(NoisyGame(), writer.get(), replay.get());
+  replay->frames = kFrames;
+  replay->wave = 12;
+  replay->tableRow = -1;
+  static uint8_t bytes[kReplayMaxBytes];
+  const size_t size = ReplayEncode(*replay, bytes, sizeof bytes);
+  auto back = std::make_unique<GameReplay>();
+  for (auto _ : state) {
+    const char *error = nullptr;
+    if (!ReplayDecode(bytes, size, back.get(), &error)) state.SkipWithError(error);
+  }
+}
+BENCHMARK(BM_ReadTenMinuteReplay)->Unit(benchmark::kMillisecond);
 
 static void BM_KeepTenMinuteReplay(benchmark::State &state) {
   char folder[] = "/tmp/quilbara-bench-replay-XXXXXX";

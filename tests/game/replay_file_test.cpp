@@ -414,8 +414,9 @@ TEST(ReplayFile, ForgedKeyStreamsAreRefused) {
   // Every stream of a real one cut short, grown by a byte, or with a bit
   // flipped, then sealed again; and streams of noise.
   const auto sample = SampleReplay();
-  const Bytes good = Encode(*sample);
-  const size_t keys = SectionAt(good, "KEYS") + 8;
+  const auto malformed = [](const Bytes &bytes) {
+    return Refusal(bytes).find("malformed") != std::string::npos;
+  };
   const auto sealed = [&](uint32_t length, const std::function<void(uint8_t *)> &change) {
     auto replay = std::make_unique<GameReplay>(*sample);
     replay->inputBytes = length;
@@ -423,15 +424,13 @@ TEST(ReplayFile, ForgedKeyStreamsAreRefused) {
     return Encode(*replay);
   };
   for (uint32_t length = 0; length < sample->inputBytes; length++)
-    EXPECT_NE(Refusal(sealed(length, [](uint8_t *) {})), "") << "cut to " << length;
-  EXPECT_NE(
-      Refusal(sealed(sample->inputBytes + 1, [&](uint8_t *in) { in[sample->inputBytes] = 0; })),
-      "");
+    EXPECT_TRUE(malformed(sealed(length, [](uint8_t *) {}))) << "cut to " << length;
+  EXPECT_TRUE(
+      malformed(sealed(sample->inputBytes + 1, [&](uint8_t *in) { in[sample->inputBytes] = 0; })));
   for (uint32_t i = 0; i < sample->inputBytes; i++) {
     for (int bit = 0; bit < 8; bit++) {
-      ASSERT_NE(
-          Refusal(sealed(sample->inputBytes, [&](uint8_t *in) { in[i] ^= uint8_t(1u << bit); })),
-          "")
+      ASSERT_TRUE(
+          malformed(sealed(sample->inputBytes, [&](uint8_t *in) { in[i] ^= uint8_t(1u << bit); })))
           << "bit " << bit << " of the stream's byte " << i;
     }
   }
@@ -441,8 +440,7 @@ TEST(ReplayFile, ForgedKeyStreamsAreRefused) {
       const Bytes bytes = sealed(length, [&](uint8_t *in) {
         for (uint32_t i = 0; i < length; i++) in[i] = uint8_t(noise.Next());
       });
-      ASSERT_NE(Refusal(bytes), "") << length << " bytes of noise, round " << round;
+      ASSERT_TRUE(malformed(bytes)) << length << " bytes of noise, round " << round;
     }
   }
-  (void)keys;
 }

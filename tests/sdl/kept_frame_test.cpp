@@ -90,13 +90,16 @@ TEST_F(KeptFrame, ARepeatedFrameStaysOnScreenAndStillPacesAndDispatches) {
   key.key.keysym.scancode = SDL_SCANCODE_P;
   key.key.keysym.sym = SDLK_p;
   SDL_PushEvent(&key);
-  Uint64 start = SDL_GetPerformanceCounter();
+  // Each flip holds until 14 ms after the one before let go: timed from the
+  // first flip's end (the one before it let go before this set-up began).
+  Uint64 start = 0;
   for (int i = 0; i < 5; i++) {
     DrawFrame();
     EXPECT_FALSE(FlipDrawn()) << "flip " << i;
+    if (i == 0) start = SDL_GetPerformanceCounter();
   }
   double seconds = double(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
-  EXPECT_GE(seconds, 5 * 0.014 - 0.0005);
+  EXPECT_GE(seconds, 4 * 0.014 - 0.0005);
   EXPECT_EQ(messages, 1);
   Rgb square = WindowPixel(105, 105), ground = WindowPixel(200, 200), red = WindowPixel(10, 10);
   EXPECT_EQ(square.r, 255);

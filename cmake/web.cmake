@@ -44,7 +44,8 @@ add_dependencies(quilbara-replay assets)
 # to the page through Asyncify, which instruments only the functions on a
 # direct call path to the yield (the game's loops reach the flip directly).
 set(KIT_WEB_SOURCES src/kit/web/window_web.cpp src/kit/web/input_web.cpp src/kit/web/webgl.cpp
-  src/kit/web/audio_web.cpp src/kit/web/storage_web.cpp src/kit/web/profile_merge.cpp)
+  src/kit/web/audio_web.cpp src/kit/web/storage_web.cpp src/kit/web/profile_merge.cpp
+  src/kit/web/stored_names.cpp)
 quilbara_kit_backend(kit_web "${KIT_WEB_SOURCES}")
 
 add_executable(quilbara web/main.cpp)
@@ -57,7 +58,7 @@ target_link_options(quilbara PRIVATE
   -sEXIT_RUNTIME=0 -lGL
   # The page starts main on the player's first input, and runs under a
   # Content-Security-Policy that allows no eval.
-  -sEXPORTED_RUNTIME_METHODS=callMain -sDYNAMIC_EXECUTION=0
+  -sEXPORTED_RUNTIME_METHODS=callMain,UTF8ToString -sDYNAMIC_EXECUTION=0
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/page-data@/data")
 # The pictures and sounds the game reads, preloaded into the page's files.
 add_custom_command(

@@ -145,10 +145,17 @@
     onGameFailed: function (what) {
       if (what === "webgl") fail(noWebGl);
     },
-    onSaveRefused: function () {
-      tell("Your scores and settings could not be saved: this browser refused to store them " +
-           "(storage full or blocked, or a private window).", 0);
+    onSaveRefused: function (what) {
+      if (what === "file")
+        tell("A replay could not be kept for your next visit: this browser's storage for the page " +
+             "is full or blocked (your scores and settings come first).", 10);
+      else
+        tell("Your scores and settings could not be saved: this browser refused to store them " +
+             "(storage full or blocked, or a private window).", 0);
     },
+    onReplayStarted: function () { replays.started(); },
+    onReplayDropped: function () { replays.dropped(); },
+    onReplayEnded: function (end) { replays.ended(end); },
   };
   setMuted(storedMute());
 
@@ -314,6 +321,7 @@
     loading.hidden = false;
     loadingText.textContent = "Starting\u2026";
     canvas.focus();
+    document.getElementById("replays-button").hidden = false;
     // The game's first frame takes the overlay away.
     const shown = function () {
       if (Module.quilbaraFrames > 0 || failed) {
@@ -381,8 +389,8 @@
     hold("ArrowDown", "ArrowDown", far && dy > 0 && ay >= ax * lean);
   }
   function onTouchStart(event) {
-    if (!started || body.classList.contains("ended")) return;
-    if (event.target.closest && event.target.closest("button")) return;
+    if (!started || body.classList.contains("ended") || body.classList.contains("watching")) return;
+    if (event.target.closest && event.target.closest("button, #replays")) return;
     event.preventDefault();
     body.classList.add("touch");
     if (finger) return;
@@ -438,16 +446,199 @@
   stage.addEventListener("touchcancel", onTouchEnd, {passive: false});
 
   function touchButton(id, code, keyName) {
+    // While a replay plays, its pause is Space.
+    const press = function () {
+      if (code === "KeyP" && body.classList.contains("watching")) tapKey("Space", " ");
+      else tapKey(code, keyName);
+    };
     const button = document.getElementById(id);
     button.addEventListener("touchstart", function (event) {
       event.preventDefault();
-      tapKey(code, keyName);
+      press();
     }, {passive: false});
-    button.addEventListener("click", function () { tapKey(code, keyName); });
+    button.addEventListener("click", press);
   }
   touchButton("touch-pause", "KeyP", "p");
   touchButton("touch-back", "Escape", "Escape");
   if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) body.classList.add("touch");
+
+  // --- replays -----------------------------------------------------------
+
+  // The replays the game keeps in this browser (the last game, the
+  // high-score rows, an uploaded file), each to watch in the canvas or to
+  // download; and a file to upload, which the game checks as strictly as
+  // quilbara-replay --watch reads one before it keeps it.
+  const replays = (function () {
+    const panel = document.getElementById("replays");
+    const toggle = document.getElementById("replays-button");
+    const list = document.getElementById("replays-list");
+    const empty = document.getElementById("replays-empty");
+    const result = document.getElementById("replays-result");
+    const problem = document.getElementById("replays-message");
+    const fileInput = document.getElementById("replays-file");
+    const last = -1, uploaded = -2;
+
+    function text(pointer) { return pointer ? Module.UTF8ToString(pointer) : null; }
+    function say(line) {
+      problem.textContent = line || "";
+      problem.hidden = !line;
+    }
+    function label(entry, score, wave) {
+      const what = entry === last ? "Last game" : entry === uploaded ? "Uploaded" :
+                   "High score " + (entry + 1);
+      return what + ": " + score + " points, wave " + wave;
+    }
+    function button(name, onClick) {
+      const b = document.createElement("button");
+      b.type = "button";
+      b.textContent = name;
+      b.addEventListener("click", onClick);
+      return b;
+    }
+    function refresh() {
+      if (!Module._QuilbaraReplayList) return;
+      list.textContent = "";
+      const lines = text(Module._QuilbaraReplayList()).split("\n").filter(Boolean);
+      for (const line of lines) {
+        const [entry, score, wave, name] = line.split("\t");
+        const item = document.createElement("li");
+        item.dataset.entry = entry;
+        item.dataset.name = name;
+        const what = document.createElement("span");
+        what.className = "what";
+        what.textContent = label(Number(entry), score, wave);
+        item.appendChild(what);
+        item.appendChild(button("Watch", function () { watch(Number(entry)); }));
+        item.appendChild(button("Download", function () { download(Number(entry), name); }));
+        if (Number(entry) === uploaded) item.appendChild(button("Remove", removeUpload));
+        list.appendChild(item);
+      }
+      empty.hidden = lines.length > 0;
+    }
+    function open() {
+      refresh();
+      panel.hidden = false;
+      toggle.setAttribute("aria-expanded", "true");
+      const first = panel.querySelector("li button") || document.getElementById("replays-upload");
+      first.focus();
+    }
+    function close() {
+      panel.hidden = true;
+      toggle.setAttribute("aria-expanded", "false");
+      canvas.focus();
+    }
+    toggle.addEventListener("click", function () {
+      if (panel.hidden) open();
+      else close();
+    });
+    document.getElementById("replays-close").addEventListener("click", close);
+    // Keys pressed in the list are the list's (Enter on a button, Tab,
+    // Escape to close it), not the game's, which would take them first.
+    // Their releases still reach the game: a key held when the list opened
+    // is let go there.
+    window.addEventListener("keydown", function (event) {
+      // (The touch buttons' keys are sent to the window, no node of it.)
+      if (!(event.target instanceof Node) || !panel.contains(event.target)) return;
+      event.stopImmediatePropagation();
+      if (event.code === "Escape") close();
+    }, true);
+
+    function watch(entry) {
+      say("");
+      const refused = text(Module._QuilbaraReplayWatch(entry));
+      if (refused) say("This replay cannot be watched: " + refused + ".");
+    }
+    function download(entry, name) {
+      say("");
+      const size = Module._QuilbaraReplayRead(entry);
+      if (size < 0) {
+        say(name + ": " + text(Module._QuilbaraReplayProblem()) + ".");
+        return;
+      }
+      const at = Module._QuilbaraReplayBytes();
+      const blob = new Blob([Module.HEAPU8.slice(at, at + size)], {type: "application/octet-stream"});
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    }
+    function removeUpload() {
+      Module._QuilbaraReplayRemoveUpload();
+      refresh();
+    }
+    function upload(file) {
+      say("");
+      const capacity = Module._QuilbaraReplayCapacity();
+      const check = function (size) {
+        const refused = text(Module._QuilbaraReplayUpload(size));
+        if (refused) {
+          say(file.name + ": " + refused + ".");
+          return;
+        }
+        refresh();
+        const kept = list.querySelector('li[data-entry="' + uploaded + '"] .what');
+        result.textContent = file.name + " is kept (" + (kept ? kept.textContent : "Uploaded") + ").";
+        result.className = "";
+        result.hidden = false;
+      };
+      // An oversized file is refused before it is read.
+      if (file.size > capacity) {
+        check(file.size);
+        return;
+      }
+      file.arrayBuffer().then(function (buffer) {
+        if (buffer.byteLength > capacity) {
+          check(buffer.byteLength);
+          return;
+        }
+        Module.HEAPU8.set(new Uint8Array(buffer), Module._QuilbaraReplayBytes());
+        check(buffer.byteLength);
+      }, function () {
+        say(file.name + ": the file cannot be read.");
+      });
+    }
+    document.getElementById("replays-upload").addEventListener("click", function () {
+      fileInput.click();
+    });
+    fileInput.addEventListener("change", function () {
+      const file = fileInput.files && fileInput.files[0];
+      fileInput.value = "";
+      if (file) upload(file);
+    });
+
+    return {
+      started: function () {
+        body.classList.add("watching");
+        result.hidden = true;
+        close();
+      },
+      dropped: function () {
+        say("The replay did not start: a game began first.");
+      },
+      ended: function (end) {
+        body.classList.remove("watching");
+        const same = end.score === end.recordedScore && end.wave === end.recordedWave;
+        let line = "Replay: score " + end.score + ", wave " + end.wave;
+        if (end.problem)
+          line += ": " + end.problem + " (recorded: score " + end.recordedScore + ", wave " +
+                  end.recordedWave + ").";
+        else if (end.left)
+          line += ", left before its end (recorded: score " + end.recordedScore + ", wave " +
+                  end.recordedWave + ").";
+        else if (end.cut)
+          line += ": the recording was cut short, watched up to there.";
+        else
+          line += (same ? ", as recorded." : ".");
+        result.textContent = line;
+        result.className = end.problem ? "differs" : "";
+        result.hidden = false;
+        open();
+      },
+    };
+  })();
 
   start();
 })();

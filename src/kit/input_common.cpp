@@ -107,13 +107,19 @@ void InputStateReset() {
 static void (*inputObserver)(bool afterFlip, bool quitRequested);
 static PlaybackFeed playbackFeed;
 static PlaybackPacer playbackPacer;
+// The close that a playback asked for (its recording's close box, its end,
+// the watcher leaving), which a program going on after the watch forgets.
+static bool playbackClosed;
 
 void InputPointReached(PlaybackPoint point) {
   if (playbackFeed) {
     PlaybackInput game{};
     playbackFeed(point, &game);
     for (int key = 0; key < kKeyCount; key++) inputState.keys[key] = game.keys[key];
-    if (game.quit) windowState.quitRequested = true;
+    if (game.quit && !windowState.quitRequested) {
+      windowState.quitRequested = true;
+      playbackClosed = true;
+    }
   }
   if (inputObserver) inputObserver(point == PlaybackPoint::kFlip, windowState.quitRequested);
 }
@@ -123,14 +129,24 @@ bool PlaybackFeeding() { return playbackFeed != nullptr; }
 PlaybackPace PlaybackPaceNow() {
   if (!playbackPacer) return PlaybackPace::kNormal;
   const PlaybackPace pace = playbackPacer(inputState.keys);
-  if (pace == PlaybackPace::kLeave) windowState.quitRequested = true;
+  if (pace == PlaybackPace::kLeave && !windowState.quitRequested) {
+    windowState.quitRequested = true;
+    playbackClosed = true;
+  }
   return pace;
 }
 
 namespace Playback {
 void SetFeed(PlaybackFeed feed) { playbackFeed = feed; }
 void SetPacer(PlaybackPacer pacer) { playbackPacer = pacer; }
-void Start() { InputPointReached(PlaybackPoint::kStart); }
+void Start() {
+  playbackClosed = false;
+  InputPointReached(PlaybackPoint::kStart);
+}
+void ForgetClose() {
+  if (playbackClosed) windowState.quitRequested = false;
+  playbackClosed = false;
+}
 }  // namespace Playback
 
 namespace Input {

@@ -4,7 +4,8 @@
 // wait for a key release, which then waits for nothing) and once when
 // playback starts. A backend that shows frames also asks the pacer once a
 // flip, with the player's own keys, how the watching goes on. Only
-// quilbara-replay --watch installs these; the game never does.
+// the watching of a replay installs these (quilbara-replay --watch, the
+// page's watch button); the game never does.
 #pragma once
 
 #include "kit/input.h"
@@ -38,4 +39,7 @@ void SetFeed(PlaybackFeed feed);
 void SetPacer(PlaybackPacer pacer);
 // Asks the feed for the keys of kStart.
 void Start();
+// After the watch, for a program that goes on (the page's menu): a close
+// that the playback asked for is forgotten; one asked otherwise stays.
+void ForgetClose();
 }  // namespace Playback

@@ -18,6 +18,7 @@
 #include "shell/highscore_panel.h"
 #include "shell/options_panel.h"
 #include "shell/replay_folder.h"
+#include "shell/replay_page.h"
 
 KGraphic *menuPicture = nullptr;
 
@@ -109,23 +110,9 @@ static bool MenuFrame(MenuScreen &menu) {
   return menu.fadeAlpha > 1.0f;
 }
 
-// Plays a game, then brings the menu back as it starts: the title sliding
-// in again, the menu music from its start after the landing, and the
-// high-score panel open if the game's score entered the table.
-static void MenuPlayGame(MenuScreen &menu) {
-  gameWindow->SetEventCallback(nullptr);
-  // The game draws nothing of the menu's picture: it goes for the game's
-  // length, so the game's pictures never sit beside it, and comes back
-  // after.
-  DestroyMenuPicture();
-  if (GameRun(gameWindow) >= 0) {
-    RunState.menuSelection = 2;
-    MenuHighlightSelection();
-  }
-  // After the score was checked: the high-score panel's row and its replay
-  // agree.
-  ReplaysKeepRecorded();
-
+// After a game (or a watched replay) the menu comes back as it starts: the
+// title sliding in again, the menu music from its start after the landing.
+static void MenuComeBack(MenuScreen &menu) {
   // The picture comes back without smoothing: the kit's default.
   LoadMenuPicture();
   StartTitle();
@@ -141,6 +128,33 @@ static void MenuPlayGame(MenuScreen &menu) {
 
   ConfirmLatch = false;
   menu.fadeStep = 0.0f;
+}
+
+// Plays a game, then brings the menu back, with the high-score panel open
+// if the game's score entered the table.
+static void MenuPlayGame(MenuScreen &menu) {
+  gameWindow->SetEventCallback(nullptr);
+  // The game draws nothing of the menu's picture: it goes for the game's
+  // length, so the game's pictures never sit beside it, and comes back
+  // after.
+  DestroyMenuPicture();
+  if (GameRun(gameWindow) >= 0) {
+    RunState.menuSelection = 2;
+    MenuHighlightSelection();
+  }
+  // After the score was checked: the high-score panel's row and its replay
+  // agree.
+  ReplaysKeepRecorded();
+  MenuComeBack(menu);
+}
+
+// The replay the page asked to watch, then the menu as the watch found it.
+static void MenuWatchReplay(MenuScreen &menu) {
+  gameWindow->SetEventCallback(nullptr);
+  DestroyMenuPicture();  // as for a game
+  ReplayPageWatchRun();
+  MenuHighlightSelection();
+  MenuComeBack(menu);
 }
 
 void MenuLoop() {
@@ -160,6 +174,11 @@ void MenuLoop() {
       if (RunState.menuSelection == 0) menu.fadeStep = 0.025f;
       if (RunState.menuSelection == 3) gameWindow->Terminate();
     }
+    // A replay the page asked for starts only while the menu stands still:
+    // not in the fade into a game, nor once Play or Quit is confirmed.
+    const bool still = !ConfirmLatch && menu.fadeStep == 0.0f;
+    ReplayPageMenuStill(still);
+    if (still && ReplayPageWatchWaiting()) MenuWatchReplay(menu);
 
     if (gameWindow->QuitRequested()) break;
   }

@@ -1,6 +1,9 @@
 #include "shell/replay_folder.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "base/profile.h"
 #include "game/recording.h"
@@ -29,6 +32,19 @@ const char *ReplayFolderPath() { return DocumentsPath(folderPath, "replays"); }
 
 const char *ReplayLastPath() { return DocumentsPath(filePath, "replays\\last.qbreplay"); }
 
+const char *ReplayUploadedPath() { return DocumentsPath(filePath, "replays\\uploaded.qbreplay"); }
+
+const char *ReplayFileRead(const char *path, uint8_t *into, size_t capacity, size_t *size) {
+  const SystemTools::FileRead read = SystemTools::ReadFileStart(path, into, capacity, size);
+  if (read == SystemTools::FileRead::kUnreadable) return "the file cannot be read";
+  if (read == SystemTools::FileRead::kMissing) {
+    struct stat info;
+    return stat(path, &info) == 0 ? "it is not a plain file (a folder or a device?)"
+                                  : "there is no such file";
+  }
+  return nullptr;
+}
+
 void ReplayRowName(int32_t score, int32_t wave, char *out, size_t capacity) {
   std::snprintf(out, capacity, "score-%d-wave-%d.qbreplay", int(score), int(wave));
 }
@@ -42,6 +58,19 @@ const char *ReplayRowPath(int32_t score, int32_t wave) {
 static bool RowInTable(int32_t score, int32_t wave) {
   for (int row = 0; row < kHighScoreRows; row++) {
     if (profile.scores[row] == score && profile.waves[row] == wave) return true;
+  }
+  return false;
+}
+
+bool ReplayNameKept(const char *name) {
+  if (std::strncmp(name, "replays/", 8) != 0) return false;
+  const char *file = name + 8;
+  if (std::strcmp(file, "last.qbreplay") == 0 || std::strcmp(file, "uploaded.qbreplay") == 0)
+    return true;
+  char rowName[64];
+  for (int row = 0; row < kHighScoreRows; row++) {
+    ReplayRowName(profile.scores[row], profile.waves[row], rowName, sizeof rowName);
+    if (std::strcmp(file, rowName) == 0) return true;
   }
   return false;
 }
@@ -71,4 +100,6 @@ void ReplaysKeepRecorded() {
   if (!RecordingWaiting()) return;
   RecordingTaken();
   ReplaysKeep(recordedGame);
+  // In the browser, into storage now: a tab may be closed at any moment.
+  SystemTools::SavedStateChanged();
 }

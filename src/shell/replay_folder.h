@@ -18,8 +18,20 @@ const char *ReplayFolderPath();
 // The file of the last game, or of a table row; "" when too long.
 const char *ReplayLastPath();
 const char *ReplayRowPath(int32_t score, int32_t wave);
+// The replay the player last uploaded to the page, kept beside the others.
+const char *ReplayUploadedPath();
 // The file name alone, for the page's list and downloads.
 void ReplayRowName(int32_t score, int32_t wave, char *out, size_t capacity);
+
+// Whether "replays/NAME" (a name from the documents folder, '/' between its
+// parts) is a file the game keeps now: the last game, the uploaded one, or
+// a row of the table as it stands.
+bool ReplayNameKept(const char *name);
+
+// Reads the start of the file at `path`, up to `capacity` bytes, into `into`
+// and its count into *size; null, or why it could not be read, in the words
+// quilbara-replay --watch says it.
+const char *ReplayFileRead(const char *path, uint8_t *into, size_t capacity, size_t *size);
 
 // Writes the game's replay as the last game, and as its table row when it
 // entered the table, and removes the file of the row it pushed out. False

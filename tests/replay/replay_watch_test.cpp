@@ -33,23 +33,6 @@ void WriteBytes(const fs::path &path, const std::vector<uint8_t> &bytes) {
       .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A ship that turns on the spot through all eight headings while it fires,
-// from `from` to `to`: it hits what comes at it, so aliens burst.
-std::string Turret(int from, int to) {
-  static const char *const kHeadings[8][2] = {
-      {"Up", nullptr},   {"Up", "Right"},  {"Right", nullptr}, {"Down", "Right"},
-      {"Down", nullptr}, {"Down", "Left"}, {"Left", nullptr},  {"Up", "Left"}};
-  std::string script = std::to_string(from) + " down Space\n";
-  for (int frame = from + 20, i = 0; frame < to; frame += 25, i++) {
-    for (const char *key : kHeadings[i % 8]) {
-      if (!key) continue;
-      script += std::to_string(frame) + " down " + key + "\n";
-      script += std::to_string(frame + 2) + " up " + key + "\n";
-    }
-  }
-  return script;
-}
-
 // The frames of the recording's last game: the last run of frames that are
 // not the menu's.
 std::vector<json> LastGame(const ReplayRun &run) {
@@ -146,22 +129,22 @@ struct GameCase {
 TEST(ReplayWatch, EveryWayAGameGoesWatchesAsItWasPlayed) {
   const GameCase cases[] = {
       // Enter at 130: the fade, then the game from frame 171.
-      {"to game over, firing", "130 tap Enter\n" + Turret(180, 3000), 4000, kReplayGameOver},
-      {"left with Escape", "130 tap Enter\n" + Turret(180, 600) + "650 tap Escape\n", 800,
+      {"to game over, firing", "130 tap Enter\n" + TurretScript(180, 3000), 4000, kReplayGameOver},
+      {"left with Escape", "130 tap Enter\n" + TurretScript(180, 600) + "650 tap Escape\n", 800,
        kReplayEscape},
       {"paused twice, with U's ring and keys changed in the pause",
-       "130 tap Enter\n" + Turret(180, 900) +
+       "130 tap Enter\n" + TurretScript(180, 900) +
            "300 tap P\n320 down Left\n340 tap P\n360 up Left\n500 down P\n530 up P\n"
            "540 tap U\n600 tap P\n900 tap Escape\n",
        1000, kReplayEscape},
       {"P held into the game: paused on its first frame",
        "100 down P\n130 tap Enter\n200 up P\n220 tap P\n400 tap Escape\n", 500, kReplayEscape},
       {"a focus loss with keys changed behind it",
-       "130 tap Enter\n" + Turret(180, 1200) +
+       "130 tap Enter\n" + TurretScript(180, 1200) +
            "400 focus lost\n410 down Right\n430 up Right\n440 down Up\n450 focus gained\n"
            "470 up Up\n1200 tap Escape\n",
        1400, kReplayEscape},
-      {"the window closed", "130 tap Enter\n" + Turret(180, 700) + "700 close\n", 800,
+      {"the window closed", "130 tap Enter\n" + TurretScript(180, 700) + "700 close\n", 800,
        kReplayClosed},
   };
   for (const GameCase &c : cases) {
@@ -175,10 +158,10 @@ TEST(ReplayWatch, EveryWayAGameGoesWatchesAsItWasPlayed) {
 TEST(ReplayWatch, AGameStartingWithTheLastOnesChipsAndCooldownWatchesAsPlayed) {
   // The first game is left with Escape while chips fly and fire is held;
   // the second starts with both.
-  const Watched w =
-      RecordAndWatch("130 tap Enter\n" + Turret(180, 312) + "312 tap Escape\n340 tap Enter\n" +
-                         Turret(400, 900) + "900 tap Escape\n",
-                     1000);
+  const Watched w = RecordAndWatch("130 tap Enter\n" + TurretScript(180, 312) +
+                                       "312 tap Escape\n340 tap Enter\n" + TurretScript(400, 900) +
+                                       "900 tap Escape\n",
+                                   1000);
   ASSERT_GT(w.game.front()["state"]["particles"].get<int>(), 0);
   EXPECT_GT(w.replay->start.fireCooldown, 0);
   ExpectSameGame(w);
@@ -191,8 +174,9 @@ TEST(ReplayWatch, AFileThatIsNoReplayOfThisGameIsRefused) {
   ReplayOptions record;
   record.frames = 400;
   record.home = home;
-  ASSERT_EQ(RunReplay("130 tap Enter\n" + Turret(180, 300) + "300 tap Escape\n", record).exitStatus,
-            0);
+  ASSERT_EQ(
+      RunReplay("130 tap Enter\n" + TurretScript(180, 300) + "300 tap Escape\n", record).exitStatus,
+      0);
   const std::vector<uint8_t> good = ReadBytes(fs::path(home) / "Documents/replays/last.qbreplay");
   ASSERT_FALSE(good.empty());
 

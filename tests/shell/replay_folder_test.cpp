@@ -27,17 +27,9 @@ namespace fs = std::filesystem;
 class ReplayFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = MakeTempFolder();
-    oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
     profile = kBuiltInProfile;
     RunReset();
-    replays = fs::path(home) / "Documents/replays";
-  }
-  void TearDown() override {
-    setenv("HOME", oldHome.c_str(), 1);
-    fs::remove_all(home);
+    replays = fs::path(home.path) / "Documents/replays";
   }
 
   // A finished game entered into the table as the game does it, then kept.
@@ -77,7 +69,7 @@ class ReplayFolder : public ::testing::Test {
     return names;
   }
 
-  std::string home, oldHome;
+  TempHome home;
   fs::path replays;
 };
 

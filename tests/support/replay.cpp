@@ -55,3 +55,18 @@ ReplayRun RunReplay(const std::string &script, const ReplayOptions &options) {
   std::filesystem::remove_all(folder, ignored);
   return run;
 }
+
+std::string TurretScript(int from, int to) {
+  static const char *const kHeadings[8][2] = {
+      {"Up", nullptr},   {"Up", "Right"},  {"Right", nullptr}, {"Down", "Right"},
+      {"Down", nullptr}, {"Down", "Left"}, {"Left", nullptr},  {"Up", "Left"}};
+  std::string script = std::to_string(from) + " down Space\n";
+  for (int frame = from + 20, i = 0; frame < to; frame += 25, i++) {
+    for (const char *key : kHeadings[i % 8]) {
+      if (!key) continue;
+      script += std::to_string(frame) + " down " + key + "\n";
+      script += std::to_string(frame + 2) + " up " + key + "\n";
+    }
+  }
+  return script;
+}

@@ -28,3 +28,7 @@ struct ReplayOptions {
 };
 
 ReplayRun RunReplay(const std::string &script, const ReplayOptions &options = {});
+
+// A ship that turns on the spot through all eight headings while it fires,
+// from `from` to `to`: it hits what comes at it, so aliens burst.
+std::string TurretScript(int from, int to);

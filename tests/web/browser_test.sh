@@ -4,7 +4,8 @@
 # menu (the real game under a private Xvfb, photographed as its title
 # lands), then the page where players and portals put it: two tabs, a
 # phone, a portal's frame, and the pages that cannot run
-# (tests/web/browser/scenarios_test.js).
+# (tests/web/browser/scenarios_test.js), and its replays
+# (tests/web/browser/replays_test.js).
 #   tests/web/browser_test.sh DESKTOP_BUILD WEB_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -42,4 +43,11 @@ status=0
 node "$here/browser/page_test.js" --page "$web" --desktop-menu "$E2E_TMP/desktop" \
   ${QUILBARA_SAVE_SCREENSHOTS:+--shots "$QUILBARA_SAVE_SCREENSHOTS"} || status=1
 node "$here/browser/scenarios_test.js" --page "$web" || status=1
+# A replay recorded by the desktop program (a game into wave 6), for the
+# page's upload and watch.
+"$build/quilbara-replay" --script "$here/../replay/late_waves/wave6_last_life.txt" --trace /dev/null \
+  --home "$E2E_TMP/record" --frames 13400 2>/dev/null || fail "the desktop did not record a replay"
+node "$here/browser/replays_test.js" --page "$web" --build "$build" \
+  --replay "$E2E_TMP/record/Documents/replays/last.qbreplay" \
+  ${QUILBARA_SAVE_SCREENSHOTS:+--shots "$QUILBARA_SAVE_SCREENSHOTS"} || status=1
 exit $status

@@ -1,7 +1,5 @@
 #include "watch.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "base/profile.h"
@@ -11,6 +9,7 @@
 #include "kit/input.h"
 #include "kit/system.h"
 #include "shell/entry.h"
+#include "shell/replay_folder.h"
 #include "shell/replay_watch.h"
 
 namespace {
@@ -18,24 +17,11 @@ namespace {
 GameReplay replay;
 uint8_t fileBytes[kReplayMaxBytes + 1];
 
-// Why the file at `path` could not be read, in words, or null.
-const char *ReadReplay(const char *path, size_t *size) {
-  const SystemTools::FileRead read =
-      SystemTools::ReadFileStart(path, fileBytes, sizeof fileBytes, size);
-  if (read == SystemTools::FileRead::kUnreadable) return "the file cannot be read";
-  if (read == SystemTools::FileRead::kMissing) {
-    struct stat info;
-    return stat(path, &info) == 0 ? "it is not a plain file (a folder or a device?)"
-                                  : "there is no such file";
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int WatchReplay(const char *path, bool inWindow, void (*beforeGame)()) {
   size_t size = 0;
-  const char *error = ReadReplay(path, &size);
+  const char *error = ReplayFileRead(path, fileBytes, sizeof fileBytes, &size);
   if (!error) ReplayDecode(fileBytes, size, &replay, &error);
   if (error) {
     std::fprintf(stderr, "quilbara-replay: %s: %s\n", path, error);

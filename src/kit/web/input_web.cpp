@@ -4,7 +4,7 @@
 // one coalesced message, a tap of a key or of the mouse button shorter than
 // a frame still reads as held for one frame. Keys count by where they sit
 // (the arrows, Space, Enter, left Ctrl, Escape) or by the letter printed on
-// them (P, U, Z). Game controllers come through the browser's Gamepad API
+// them (P, U, Z, F). Game controllers come through the browser's Gamepad API
 // onto the desktop's pad map: the standard layout by its buttons, any other
 // pad as most of them number theirs (the same first buttons, the left stick
 // on the first two axes); a pad's button also starts the sound. F11 belongs
@@ -42,7 +42,8 @@ struct LetterKey {
   char letter;  // KeyboardEvent.key, either case
   int key;
 };
-const LetterKey kLetterKeys[] = {{'p', kKeyP}, {'u', kKeyU}, {'z', kKeyZ}};
+// F: a watched replay's fast-forward.
+const LetterKey kLetterKeys[] = {{'p', kKeyP}, {'u', kKeyU}, {'z', kKeyZ}, {'f', kKeyF}};
 
 int KitKeyOf(const EmscriptenKeyboardEvent &e) {
   if (e.key[0] && !e.key[1]) {

@@ -2,7 +2,8 @@
 // the kit's own interface: which file of the documents folder is the
 // player's profile, and how the game writes it and reads it back, so the
 // kit can keep it in local storage at the moments a browser tab needs and
-// share it between two tabs.
+// share it between two tabs; and which files of its folders (the replays)
+// are still worth keeping.
 #pragma once
 
 // `file` is the profile's name in the documents folder. `save` writes the
@@ -14,3 +15,9 @@
 // runs `load` when that merge (or, as the page comes back into view,
 // another tab's save) changed the profile. Null routines for none.
 void WebKeepProfile(const char *file, void (*save)(), void (*load)());
+
+// `wanted` says whether a file of a folder of the documents folder
+// ("replays/score-3000-wave-5.qbreplay") still belongs in local storage; the
+// kit asks it at each save, after the profile was merged with another tab's,
+// and removes the keys of the files it refuses. Null keeps them all.
+void WebKeepFiles(bool (*wanted)(const char *name));

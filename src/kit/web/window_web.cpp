@@ -24,6 +24,10 @@ WebWindow webWindow;
 // A frame lasts at least this long: the flips keep to marks 14 ms apart.
 static constexpr double kFrameMillis = 14.0;
 static double nextMark;  // emscripten_get_now() of the next flip's release
+// A replay watched fast (kit/playback.h): four flips to a frame's time, so
+// only every fourth one yields (and is shown).
+static bool watchingFast;
+static int fastFlips;  // flips since the last one that yielded, while fast
 
 bool WebWindowInFront() { return webWindow.visible && webWindow.focused; }
 
@@ -127,11 +131,14 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
 
   // Yield to the page up to the mark; a frame that ran late starts the
   // marks afresh rather than hurry the next ones.
-  const double now = emscripten_get_now();
-  if (now > nextMark + kFrameMillis) nextMark = now;
-  const double wait = nextMark - now;
-  emscripten_sleep(wait > 0 ? unsigned(wait + 0.5) : 0);
-  nextMark += kFrameMillis;
+  if (!watchingFast || ++fastFlips >= 4) {
+    fastFlips = 0;
+    const double now = emscripten_get_now();
+    if (now > nextMark + kFrameMillis) nextMark = now;
+    const double wait = nextMark - now;
+    emscripten_sleep(wait > 0 ? unsigned(wait + 0.5) : 0);
+    nextMark += kFrameMillis;
+  }
 
   if (waitForFocus) {
     bool waited = false, hidden = false;
@@ -153,6 +160,21 @@ void GameWindow::FlipFrame(bool waitForFocus, bool resetView) {
       ComposeInputKeys();
     }
   }
+  // A replay watched: held while its watcher pauses it, the page's events,
+  // pads and sound still served. The pacer hears the keys as the events
+  // left them, before the pump lets a short tap go.
+  PlaybackPace pace = PlaybackPaceNow();
+  if (pace == PlaybackPace::kHold) {
+    while (pace == PlaybackPace::kHold && !windowState.quitRequested) {
+      emscripten_sleep(unsigned(kFrameMillis));
+      pace = PlaybackPaceNow();
+      WebInputPump();
+      PadFrame();
+      WebAudioFrame();
+    }
+    nextMark = emscripten_get_now() + kFrameMillis;
+  }
+  watchingFast = pace == PlaybackPace::kFast;
   InputPointReached(PlaybackPoint::kFlip);
 }
 

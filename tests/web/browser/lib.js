@@ -133,6 +133,24 @@ async function startWithKey(page) {
   await waitFrames(page, 1);
 }
 
+// Plays the game on the page from the menu to its end (or for `seconds`),
+// firing and weaving the whole time; the score it ended with.
+async function playToTheEnd(page, seconds = 180) {
+  const inGame = () => page.evaluate(() => !!(Module.quilbaraPictures || {})["sprites.tga"]);
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => (Module.quilbaraPictures || {})["sprites.tga"], {timeout: 20000});
+  await page.keyboard.down("Space");
+  const sides = ["ArrowRight", "ArrowUp", "ArrowLeft", "ArrowDown"];
+  const until = Date.now() + seconds * 1000;
+  for (let i = 0; (await inGame()) && Date.now() < until; i++) {
+    await page.keyboard.down(sides[i % 4]);
+    await sleep(600);
+    await page.keyboard.up(sides[i % 4]);
+  }
+  await page.keyboard.up("Space");
+  return page.evaluate(() => Module._QuilbaraScore());
+}
+
 // The profile's 56 bytes: both levels, six scores, six waves.
 function profileHex(sound, music, scores, waves) {
   const bytes = Buffer.alloc(56);
@@ -241,5 +259,5 @@ function soundLevelShown(picture) {
 }
 
 module.exports = {check, finish, stopped, serve, launch, watchErrors, sleep, addTestPad, frames,
-                  waitFrames, later, startWithKey, profileHex, readProfile, storedProfile,
+                  waitFrames, later, startWithKey, playToTheEnd, profileHex, readProfile, storedProfile,
                   toPicture, canvasPicture, difference, soundLevelShown};

@@ -29,23 +29,6 @@ const inGame = (page) => page.evaluate(() => !!(Module.quilbaraPictures || {})["
 const lowScores = [50, 40, 30, 0, 0, 0];
 const lowWaves = [1, 1, 1, 1, 1, 0];
 
-// Plays the game on the page from the menu to its end, firing and weaving
-// the whole time; the score it ended with.
-async function playToTheEnd(page) {
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(() => (Module.quilbaraPictures || {})["sprites.tga"], {timeout: 20000});
-  await page.keyboard.down("Space");
-  const sides = ["ArrowRight", "ArrowUp", "ArrowLeft", "ArrowDown"];
-  const until = Date.now() + 120000;
-  for (let i = 0; (await inGame(page)) && Date.now() < until; i++) {
-    await page.keyboard.down(sides[i % 4]);
-    await sleep(600);
-    await page.keyboard.up(sides[i % 4]);
-  }
-  await page.keyboard.up("Space");
-  return score(page);
-}
-
 async function twoTabs(browser, server) {
   const context = await browser.createBrowserContext();
   const seed = lib.profileHex(10, 0, lowScores, lowWaves);
@@ -67,11 +50,11 @@ async function twoTabs(browser, server) {
   const a = await open();
   const b = await open();
   await a.bringToFront();
-  const scoreA = await playToTheEnd(a);
+  const scoreA = await lib.playToTheEnd(a, 120);
   const afterA = await lib.storedProfile(a);
   await b.bringToFront();
   await later(b, 30);
-  const scoreB = await playToTheEnd(b);
+  const scoreB = await lib.playToTheEnd(b, 120);
   const afterB = await lib.storedProfile(b);
   // Both tabs closed, the later one last: its table must not undo the other's.
   await a.close({runBeforeUnload: true});

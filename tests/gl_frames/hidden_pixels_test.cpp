@@ -198,7 +198,14 @@ std::vector<int> WorkerCoreCounts() {
 // drawn with them held on one core and spread over all is the same, and
 // each move reaches every worker.
 TEST_F(HiddenPixels, MenuFramesAreTheSameWithTheWorkersHeldOnOneCore) {
-  if (!RendererWorkersFind()) GTEST_SKIP() << "no llvmpipe workers here";
+  // llvmpipe with threads must show its workers: a Mesa that named them
+  // otherwise would leave them all unheld.
+  const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+  const char *threads = std::getenv("LP_NUM_THREADS");
+  const bool threaded =
+      renderer && std::strstr(renderer, "llvmpipe") && !(threads && std::strcmp(threads, "0") == 0);
+  if (!threaded) GTEST_SKIP() << "not llvmpipe with worker threads";
+  ASSERT_TRUE(RendererWorkersFind());
   cpu_set_t allowed;
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   BenchLoadMenuPicture();

@@ -27,8 +27,8 @@ constexpr int kLightRecords = 1200;
 // Light frames in a row before the workers are held together: at first,
 // and once a heavy frame has spread them (a game's late waves), when it
 // takes longer, so a game that turns heavy now and then does not move them
-// back and forth: the first heavy frame after a hold is filled about a
-// fifth slower, while the workers settle on their cores again.
+// back and forth: the first heavy frame after a hold took about a fifth
+// longer on a loaded machine, while the workers settled on their cores.
 constexpr int kLightFramesToHold = 30;
 constexpr int kLightFramesToHoldAgain = 700;
 // While held, they follow the game's thread to the core it has moved to

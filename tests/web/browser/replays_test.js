@@ -45,7 +45,10 @@ function desktopWatch(file) {
 }
 
 // A table any kill enters (its fifth row is 0), with the music off.
-const lowScores = [50, 40, 30, 20, 0, 0];
+// Scores no game can tie (an alien is worth a multiple of 5): a game that
+// tied a seeded row would sit below it, and the row it entered would be
+// looked for in the wrong place.
+const lowScores = [51, 41, 31, 21, 0, 0];
 const lowWaves = [1, 1, 1, 1, 1, 0];
 
 async function openPage(context, {width = 800, height = 700, seed = null, touch = false} = {}) {

@@ -53,12 +53,8 @@ row() (
   (cd "$E2E_TMP" && ulimit -s 65536 && ulimit -v "$limit" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=disk \
      SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" \
      GALLIUM_DRIVER=softpipe exec "$build/quilbara") >"$E2E_TMP/game.log" 2>&1 &
-  GAME_PID=$!
-  E2E_PIDS+=("$GAME_PID")
-  local w
-  w=$(e2e_find_window) || fail "$name: no window"
-  xdotool windowfocus "$w" 2>/dev/null || true
-  sleep 1.5                                # the title lands
+  e2e_track_game $! || fail "$name: no window"
+  local w=$E2E_WINDOW
   # Once the menu has loaded and its title landed, and before the music's
   # worker starts (the title's chime plays first).
   local room_kb=0

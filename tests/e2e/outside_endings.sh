@@ -53,12 +53,8 @@ row() (
   e2e_wait_display || fail "the display takes no client"
   (cd "$E2E_TMP" && ulimit -f "$limit" && HOME="$home" XDG_CONFIG_HOME= SDL_AUDIODRIVER=dummy \
      exec "$build/quilbara") >"$out" 2>&1 &
-  GAME_PID=$!
-  E2E_PIDS+=("$GAME_PID")
-  local w
-  w=$(e2e_find_window) || fail "$name: no window"
-  xdotool windowfocus "$w" 2>/dev/null || true
-  sleep 1.5                                # the title lands
+  e2e_track_game $! || fail "$name: no window"
+  local w=$E2E_WINDOW
   e2e_sound_level_3 "$w"
   if [ "$name" = size_limit ]; then
     e2e_key "$w" Down Down Return          # High scores, Quit, confirm

@@ -128,6 +128,18 @@ e2e_fault_row_start() {
   cp "$E2E_DOCS/quilbar.prf" "$E2E_TMP/old.prf"
 }
 
+# e2e_track_game PID: the game just started in the background becomes
+# GAME_PID (ended with the display); once its window shows, it is given the
+# focus and set in E2E_WINDOW, and the title is left to land. False when no
+# window appeared.
+e2e_track_game() {
+  GAME_PID=$1
+  E2E_PIDS+=("$GAME_PID")
+  E2E_WINDOW=$(e2e_find_window) || return 1
+  xdotool windowfocus "$E2E_WINDOW" 2>/dev/null || true
+  sleep 1.5                                # the title lands
+}
+
 # e2e_play_a_lap WINDOW: from the options panel, back to the menu's Play
 # and into a game, then one weaving lap with fire held down (still held
 # after it).

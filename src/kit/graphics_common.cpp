@@ -1,12 +1,16 @@
 // KGraphic: pictures and their drawing calls, turned into draw-list records.
 // Platform-free; the backend owns the textures and draws the list.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
 #include "kit/internal/draw_list.h"
+#include "kit/internal/regular_file.h"
 #include "kit/internal/tga.h"
 #include "kit/internal/window_state.h"
 
@@ -105,6 +109,45 @@ KGraphic::~KGraphic() {
   texture = 0;
 }
 
+uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const char *name) {
+  if (!rgba || width <= 0 || height <= 0) return 0;
+  uint32_t texture = BackendTextureBegin(width, height, name);
+  if (texture == 0) return 0;
+  BackendTextureRows(texture, 0, height, rgba);
+  return BackendTextureEnd(texture) ? texture : 0;
+}
+
+// Rows of a picture decoded at a time: a quarter of a megabyte of the menu's
+// 1024-pixel rows, where the whole picture would be 4 MB beside the driver's
+// own copy.
+static constexpr int kPictureBandRows = 64;
+
+// The file's pixels into a new texture, a band at a time.
+static uint32_t PictureTexture(const char *path, const char *name, int *width, int *height) {
+  std::vector<uint8_t> file;
+  TgaPicture picture;
+  if (!ReadRegularFile(path, kTgaMaxFileBytes, &file) ||
+      !TgaCheck(file.data(), file.size(), &picture))
+    return 0;
+  std::vector<uint8_t> band;
+  try {
+    band.resize(size_t(picture.width) * std::min(kPictureBandRows, picture.height) * 4);
+  } catch (const std::bad_alloc &) {
+    // Under a memory limit the picture may not fit: it did not load.
+    return 0;
+  }
+  uint32_t texture = BackendTextureBegin(picture.width, picture.height, name);
+  if (texture == 0) return 0;
+  TgaDecodeBands(file.data(), picture, kPictureBandRows, band.data(),
+                 [texture](int y, int rows, const uint8_t *rgba) {
+                   BackendTextureRows(texture, y, rows, rgba);
+                 });
+  if (!BackendTextureEnd(texture)) return 0;
+  *width = picture.width;
+  *height = picture.height;
+  return texture;
+}
+
 bool KGraphic::LoadPicture(const char *path, bool, bool) {
   if (texture != 0) {
     if (drawList.count > 0) BackendFlushDraws();
@@ -115,15 +158,14 @@ bool KGraphic::LoadPicture(const char *path, bool, bool) {
   name[0] = '\0';
   if (!path) return false;
 
-  TgaImage image;
-  if (!TgaLoadFile(path, &image)) return false;
   char base[sizeof name];
   CopyName(base, sizeof base, BaseName(path));
-  uint32_t made = BackendTextureCreate(image.rgba.data(), image.width, image.height, base);
+  int madeWidth = 0, madeHeight = 0;
+  uint32_t made = PictureTexture(path, base, &madeWidth, &madeHeight);
   if (made == 0) return false;
   texture = made;
-  width = image.width;
-  height = image.height;
+  width = madeWidth;
+  height = madeHeight;
   CopyName(name, sizeof name, base);
   return true;
 }

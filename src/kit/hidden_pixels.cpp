@@ -59,9 +59,9 @@ void HiddenForgetPicture(uint32_t texture) {
   ForgetBoxes(texture);
 }
 
-void HiddenMapPicture(uint32_t texture, const uint8_t *rgba, int width, int height) {
+void HiddenMapBegin(uint32_t texture, int width, int height) {
   HiddenForgetPicture(texture);
-  if (texture == 0 || !rgba || width <= 0 || height <= 0) return;
+  if (texture == 0 || width <= 0 || height <= 0) return;
   AlphaMap *m = nullptr;
   for (AlphaMap &candidate : alphaMaps) {
     if (candidate.texture == 0) {
@@ -76,13 +76,28 @@ void HiddenMapPicture(uint32_t texture, const uint8_t *rgba, int width, int heig
   m->height = height;
   m->wordsPerRow = (width + 63) / 64;
   m->bits.assign(size_t(m->wordsPerRow) * height, 0);
-  for (int y = 0; y < height; y++) {
+}
+
+void HiddenMapRows(uint32_t texture, int y0, int rows, const uint8_t *rgba) {
+  AlphaMap *m = FindMap(texture);
+  if (!m || !rgba || y0 < 0 || rows <= 0 || y0 + rows > m->height) return;
+  for (int y = y0; y < y0 + rows; y++) {
     uint64_t *row = &m->bits[size_t(y) * m->wordsPerRow];
-    const uint8_t *texel = rgba + size_t(y) * width * 4;
-    for (int x = 0; x < width; x++) {
+    std::fill(row, row + m->wordsPerRow, 0);
+    const uint8_t *texel = rgba + size_t(y - y0) * m->width * 4;
+    for (int x = 0; x < m->width; x++) {
       if (texel[x * 4 + 3] != 0) row[x / 64] |= uint64_t(1) << (x % 64);
     }
   }
+}
+
+void HiddenMapPicture(uint32_t texture, const uint8_t *rgba, int width, int height) {
+  if (!rgba) {
+    HiddenForgetPicture(texture);
+    return;
+  }
+  HiddenMapBegin(texture, width, height);
+  HiddenMapRows(texture, 0, height, rgba);
 }
 
 // Columns of the set bits of one row between x0 and x1: first and one past

@@ -1,7 +1,8 @@
 // Strict TGA reader: every read is checked against the end of the data, and
-// the output is sized only after the header has been proved sane.
+// nothing is sized or made until the header is sane and the pixel data whole.
 #include "kit/internal/tga.h"
 
+#include <algorithm>
 #include <new>
 
 #include "kit/internal/regular_file.h"
@@ -28,8 +29,8 @@ static void PutPixel(uint8_t *to, const uint8_t *bgra, int bytesPerPixel) {
   to[3] = bytesPerPixel == 4 ? bgra[3] : 255;
 }
 
-bool TgaDecode(const uint8_t *data, size_t size, TgaImage *out) {
-  TgaClear(out);
+bool TgaCheck(const uint8_t *data, size_t size, TgaPicture *out) {
+  *out = TgaPicture{};
   if (!data || size < kTgaHeaderSize) return false;
 
   int idLength = data[0];
@@ -54,65 +55,95 @@ bool TgaDecode(const uint8_t *data, size_t size, TgaImage *out) {
   const size_t pixelCount = size_t(width) * size_t(height);
   size_t pos = size_t(kTgaHeaderSize) + size_t(idLength);
   if (pos > size) return false;
-  const size_t left = size - pos;
 
-  // Prove the data can fill the picture before allocating it: raw pixels need
-  // their bytes, RLE needs at least one packet of 1 + pixel bytes per 128.
   if (imageType == kTgaTrueColour) {
-    if (left / size_t(bytesPerPixel) < pixelCount) return false;
+    if ((size - pos) / size_t(bytesPerPixel) < pixelCount) return false;
   } else {
-    size_t minPackets = (pixelCount + 127) / 128;
-    if (left / size_t(1 + bytesPerPixel) < minPackets) return false;
+    // Every packet is walked now, so decoding never meets a bad one after a
+    // texture has been made for the picture.
+    size_t done = 0;
+    while (done < pixelCount) {
+      if (pos >= size) return false;
+      int packet = data[pos++];
+      size_t count = size_t(packet & 0x7F) + 1;
+      if (count > pixelCount - done) return false;
+      size_t need = (packet & 0x80) ? size_t(bytesPerPixel) : count * size_t(bytesPerPixel);
+      if (size - pos < need) return false;
+      pos += need;
+      done += count;
+    }
   }
+  out->width = width;
+  out->height = height;
+  out->bytesPerPixel = bytesPerPixel;
+  out->rle = imageType == kTgaTrueColourRle;
+  out->topLeft = (descriptor & kTgaTopLeftBit) != 0;
+  out->pixels = size_t(kTgaHeaderSize) + size_t(idLength);
+  return true;
+}
 
+void TgaDecodeBands(const uint8_t *data, const TgaPicture &picture, int bandRows, uint8_t *band,
+                    const std::function<void(int y, int rows, const uint8_t *rgba)> &take) {
+  const int width = picture.width, height = picture.height;
+  if (width <= 0 || height <= 0 || bandRows <= 0) return;
+  const size_t rowBytes = size_t(width) * 4;
+  const size_t pixelCount = size_t(width) * size_t(height);
+  const int bpp = picture.bytesPerPixel;
+
+  // The band being filled: picture rows bandTop .. bandTop + bandHeight - 1,
+  // on a grid of bandRows from the top whichever way the file runs.
+  int bandTop = 0, bandHeight = 0, rowsIn = 0;
+  auto startBand = [&](int pictureRow) {
+    bandTop = pictureRow / bandRows * bandRows;
+    bandHeight = std::min(bandRows, height - bandTop);
+    rowsIn = 0;
+  };
+  auto pictureRow = [&](size_t index) {
+    int fileRow = int(index / size_t(width));
+    return picture.topLeft ? fileRow : height - 1 - fileRow;
+  };
+  startBand(pictureRow(0));
+
+  // Pixels arrive in file order; index counts them and picks the row.
+  auto put = [&](size_t index, const uint8_t *bgra) {
+    int row = pictureRow(index);
+    PutPixel(band + size_t(row - bandTop) * rowBytes + (index % size_t(width)) * 4, bgra, bpp);
+    if ((index + 1) % size_t(width) != 0) return;
+    if (++rowsIn < bandHeight) return;
+    take(bandTop, bandHeight, band);
+    if (index + 1 < pixelCount) startBand(pictureRow(index + 1));
+  };
+
+  size_t pos = picture.pixels;
+  if (!picture.rle) {
+    for (size_t done = 0; done < pixelCount; done++, pos += size_t(bpp)) put(done, data + pos);
+    return;
+  }
+  for (size_t done = 0; done < pixelCount;) {
+    int packet = data[pos++];
+    size_t count = size_t(packet & 0x7F) + 1;
+    bool run = (packet & 0x80) != 0;
+    for (size_t i = 0; i < count; i++, done++) put(done, data + pos + (run ? 0 : i * size_t(bpp)));
+    pos += run ? size_t(bpp) : count * size_t(bpp);
+  }
+}
+
+bool TgaDecode(const uint8_t *data, size_t size, TgaImage *out) {
+  TgaClear(out);
+  TgaPicture picture;
+  if (!TgaCheck(data, size, &picture)) return false;
   std::vector<uint8_t> &rgba = out->rgba;
   try {
-    rgba.assign(pixelCount * 4, 0);
+    rgba.assign(size_t(picture.width) * size_t(picture.height) * 4, 0);
   } catch (const std::bad_alloc &) {
     // Under a memory limit a large picture may not fit: it did not load.
     TgaClear(out);
     return false;
   }
-  const bool topLeft = (descriptor & kTgaTopLeftBit) != 0;
-  const size_t rowBytes = size_t(width) * 4;
-
-  // Pixels arrive in file order; done counts them and picks the row.
-  size_t done = 0;
-  auto rowStart = [&](size_t index) {
-    size_t row = index / size_t(width);
-    size_t fileRow = topLeft ? row : size_t(height) - 1 - row;
-    return rgba.data() + fileRow * rowBytes + (index % size_t(width)) * 4;
-  };
-
-  if (imageType == kTgaTrueColour) {
-    for (; done < pixelCount; done++, pos += size_t(bytesPerPixel))
-      PutPixel(rowStart(done), data + pos, bytesPerPixel);
-  } else {
-    while (done < pixelCount) {
-      if (pos >= size) {
-        TgaClear(out);
-        return false;
-      }
-      int packet = data[pos++];
-      size_t count = size_t(packet & 0x7F) + 1;
-      if (count > pixelCount - done) {
-        TgaClear(out);
-        return false;
-      }
-      bool run = (packet & 0x80) != 0;
-      size_t need = run ? size_t(bytesPerPixel) : count * size_t(bytesPerPixel);
-      if (size - pos < need) {
-        TgaClear(out);
-        return false;
-      }
-      for (size_t i = 0; i < count; i++, done++) {
-        PutPixel(rowStart(done), data + pos + (run ? 0 : i * size_t(bytesPerPixel)), bytesPerPixel);
-      }
-      pos += need;
-    }
-  }
-  out->width = width;
-  out->height = height;
+  // One band of the whole picture, decoded in place.
+  TgaDecodeBands(data, picture, picture.height, rgba.data(), [](int, int, const uint8_t *) {});
+  out->width = picture.width;
+  out->height = picture.height;
   return true;
 }
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/test_support.h"
+#include "support/tga_file.h"
 
 namespace {
 
@@ -110,6 +113,55 @@ TEST(Tga, RunLengthPacketsAcrossRows) {
   ASSERT_TRUE(TgaDecode(file.data(), file.size(), &image));
   EXPECT_EQ(image.rgba[0], grey[0]);
   EXPECT_EQ(image.rgba[2 * 4], red[0]);
+}
+
+TEST(Tga, BandsCoverThePictureOnceOnTheirGridInFileOrder) {
+  for (bool rle : {false, true}) {
+    for (bool topLeft : {false, true}) {
+      for (int bandRows : {1, 7, 64, 150}) {
+        SCOPED_TRACE(std::string(rle ? "rle" : "raw") + (topLeft ? " top-left" : " bottom-left") +
+                     " bands of " + std::to_string(bandRows));
+        const TgaTestPicture f = MakeTgaTestPicture(37, 100, rle, topLeft);
+        TgaPicture picture;
+        ASSERT_TRUE(TgaCheck(f.file.data(), f.file.size(), &picture));
+        ASSERT_EQ(picture.width, 37);
+        ASSERT_EQ(picture.height, 100);
+        std::vector<uint8_t> band(size_t(37) * bandRows * 4, 0xEE);
+        std::vector<uint8_t> got(f.rgba.size(), 0);
+        std::vector<int> timesGiven(100, 0);
+        int lastY = topLeft ? -1 : 100;
+        TgaDecodeBands(f.file.data(), picture, bandRows, band.data(),
+                       [&](int y, int rows, const uint8_t *rgba) {
+                         EXPECT_EQ(y % bandRows, 0);
+                         EXPECT_EQ(rows, std::min(bandRows, 100 - y));
+                         EXPECT_TRUE(topLeft ? y > lastY : y < lastY) << "band at " << y;
+                         lastY = y;
+                         std::memcpy(&got[size_t(y) * 37 * 4], rgba, size_t(rows) * 37 * 4);
+                         for (int r = y; r < y + rows; r++) timesGiven[r]++;
+                       });
+        EXPECT_EQ(got, f.rgba);
+        EXPECT_EQ(timesGiven, std::vector<int>(100, 1));
+      }
+    }
+  }
+}
+
+TEST(Tga, CheckRefusesWhatDecodeRefuses) {
+  // The check walks every packet, so a picture is refused before anything is
+  // made for it: a cut run-length file, a packet past the last pixel.
+  const TgaTestPicture f = MakeTgaTestPicture(20, 9, true, false);
+  TgaPicture picture;
+  ASSERT_TRUE(TgaCheck(f.file.data(), f.file.size(), &picture));
+  for (size_t cut : {size_t(19), f.file.size() / 2, f.file.size() - 1}) {
+    EXPECT_FALSE(TgaCheck(f.file.data(), cut, &picture)) << cut;
+    EXPECT_EQ(picture.width, 0);
+  }
+  std::vector<uint8_t> over = Header(10, 2, 2, 32, 8);
+  over.push_back(0x80 | 3);  // a run of all four pixels
+  over.insert(over.end(), {1, 2, 3, 4});
+  ASSERT_TRUE(TgaCheck(over.data(), over.size(), &picture));
+  over[18] = 0x80 | 4;  // five
+  EXPECT_FALSE(TgaCheck(over.data(), over.size(), &picture));
 }
 
 TEST(Tga, LargestAcceptedSide) {

@@ -6,7 +6,11 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <iterator>
 #include <vector>
 
@@ -17,9 +21,12 @@
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/input_state.h"
 #include "kit/internal/sdl_window.h"
+#include "kit/internal/window_fit.h"
 #include "kit/internal/window_state.h"
 #include "sdl/sdl_fixture.h"
 #include "support/kit_messages.h"
+#include "support/test_support.h"
+#include "support/tga_file.h"
 
 GameWindow *OpenSdlTestWindow() {
   static GameWindow *window = [] {
@@ -320,6 +327,91 @@ TEST_F(SdlKit, PicturesStillDrawRightAfterThousandsHaveComeAndGone) {
   Clear(1, 0, 0);
   half.graphic.DrawRegionAlpha(0, 0, 1, 1, 10, 10, false, false);
   EXPECT_RGB_NEAR(PixelAt(10, 10), 127, 128, 0, 2);
+}
+
+// Pictures from files arrive a band of rows at a time: every texel lands where
+// it belongs whichever way the file runs, and the opacity and see-through
+// maps made band by band keep blended draws right (a wrong map would trim
+// visible texels or take blended ones for opaque).
+TEST_F(SdlKit, PicturesFromFilesLoadBandByBand) {
+  const std::string folder = MakeTempFolder();
+  struct Case {
+    int width, height;
+    bool rle, topLeft;
+  } cases[] = {{70, 150, true, false}, {33, 65, false, true}, {200, 1, true, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const TgaTestPicture f = MakeTgaTestPicture(c.width, c.height, c.rle, c.topLeft);
+    const std::string path = folder + "/picture.tga";
+    FILE *out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(f.file.data(), 1, f.file.size(), out), f.file.size());
+    std::fclose(out);
+
+    KGraphic picture;
+    ASSERT_TRUE(picture.LoadPicture(path.c_str(), true, true));
+    ASSERT_EQ(picture.width, c.width);
+    ASSERT_EQ(picture.height, c.height);
+    Clear(0.2f, 0.4f, 0.6f);
+    const int ground[3] = {51, 102, 153};
+    picture.DrawRegion(0, 0, float(c.width), float(c.height), 0, 0, false, false);
+    picture.DrawRegionAlpha(0, 0, float(c.width), float(c.height), 240, 0, false, false);
+    BackendFlushDraws();
+    std::vector<uint8_t> frame(480 * 480 * 4);
+    glReadPixels(0, 0, 480, 480, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    int wrong = 0;
+    for (int y = 0; y < c.height; y++) {
+      for (int x = 0; x < c.width; x++) {
+        const uint8_t *texel = &f.rgba[(size_t(y) * c.width + x) * 4];
+        const uint8_t *plain = &frame[(size_t(479 - y) * 480 + x) * 4];
+        const uint8_t *blended = &frame[(size_t(479 - y) * 480 + 240 + x) * 4];
+        for (int k = 0; k < 3; k++) {
+          int want = (texel[k] * texel[3] + ground[k] * (255 - texel[3]) + 127) / 255;
+          if (plain[k] != texel[k] || std::abs(blended[k] - want) > 1) wrong++;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  std::remove((folder + "/picture.tga").c_str());
+  std::remove(folder.c_str());
+}
+
+// On a software renderer a picture's storage goes before the next picture is
+// made, not at some later frame's draw (the game's pictures loaded beside the
+// menu's 4 MB), and what lets it go changes no pixel.
+TEST_F(SdlKit, AGonePictureGivesBackItsMemoryBeforeTheNextIsMade) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed blocks";
+#else
+  const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+  if (!IsSoftwareRenderer(renderer)) GTEST_SKIP() << renderer << " frees in its own time";
+  auto residentKb = [] {
+    long pages = 0, resident = 0;
+    FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1L;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = -1;
+    std::fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+  };
+  auto *big = new Picture(1024, 1024, std::vector<uint8_t>(1024 * 1024 * 4, 200));
+  for (int i = 0; i < 3; i++) {
+    Clear(0, 0, 0);
+    big->graphic.DrawRegion(0, 0, 480, 480, 0, 0, false, false);
+    window->FlipFrame(false, true);
+  }
+  Clear(0.2f, 0.4f, 0.6f);
+  BackendFlushDraws();
+  const long before = residentKb();
+  delete big;
+  Picture next(1, 1, {255, 255, 255, 255});
+  const long after = residentKb();
+  ASSERT_GT(before, 0);
+  EXPECT_LE(after, before - 3 * 1024) << "resident " << before << " kB before, " << after
+                                      << " kB after";
+  EXPECT_RGB_NEAR(PixelAt(0, 0), 51, 102, 153, 0);
+  EXPECT_RGB_NEAR(PixelAt(1, 1), 51, 102, 153, 0);
+#endif
 }
 
 TEST_F(SdlKit, FadeDarkensTheWholePicture) {

@@ -65,10 +65,15 @@ bool TexturesHaveName(const char *name) {
   return false;
 }
 
-uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const char *name) {
-  if (!rgba || width <= 0 || height <= 0) return 0;
+// The trace names pictures and never shows their texels.
+uint32_t BackendTextureBegin(int width, int height, const char *name) {
+  if (width <= 0 || height <= 0) return 0;
   return NewTexture(name, false);
 }
+
+void BackendTextureRows(uint32_t, int, int, const uint8_t *) {}
+
+bool BackendTextureEnd(uint32_t texture) { return FindTexture(texture) != nullptr; }
 
 void BackendTextureDestroy(uint32_t texture) {
   HeadlessTexture *t = FindTexture(texture);

@@ -2,13 +2,15 @@
 // true-colour TGA files, 24 or 32 bits, with either origin. Anything else,
 // truncated data, sizes of 0 or above 4096 pixels (the game's largest picture
 // is 1024 by 1024) and a picture too big for the memory left are refused.
-// KGraphic::LoadPicture calls it; the asset tests read back their files with it.
+// KGraphic::LoadPicture decodes its pictures in bands; the window icon and
+// the asset tests read whole ones.
 #pragma once
 
 #include "kit/internal/kit_only.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 constexpr int kTgaMaxSide = 4096;
@@ -21,6 +23,25 @@ struct TgaImage {
 // False, with out left empty (0 by 0, no pixels), when the data is not a
 // picture we read.
 bool TgaDecode(const uint8_t *data, size_t size, TgaImage *out);
+
+// A picture proved readable, to be decoded a band of rows at a time: the
+// game's pictures load so, never whole beside the driver's copy of them.
+struct TgaPicture {
+  int width = 0, height = 0;
+  int bytesPerPixel = 0;  // 3 or 4
+  bool rle = false;       // run-length packets rather than plain pixels
+  bool topLeft = false;   // the file's first row is the picture's top one
+  size_t pixels = 0;      // offset of the pixel data in the file
+};
+// The header and every pixel packet checked; false (out zeroed) when the data
+// is not a picture TgaDecode would read.
+bool TgaCheck(const uint8_t *data, size_t size, TgaPicture *out);
+// Decodes the checked data into `band` (width * bandRows * 4 bytes), handing
+// each band to `take` as it fills: picture rows y .. y + rows - 1 from the
+// top, RGBA. Bands lie on a grid of bandRows from the top and come in the
+// file's order (bottom first for a file that starts at the bottom row).
+void TgaDecodeBands(const uint8_t *data, const TgaPicture &picture, int bandRows, uint8_t *band,
+                    const std::function<void(int y, int rows, const uint8_t *rgba)> &take);
 // Reads a plain file of at most kTgaMaxFileBytes (a FIFO or a device is never
 // read) and decodes it.
 bool TgaLoadFile(const char *path, TgaImage *out);

@@ -31,6 +31,7 @@
 #include "kit/internal/gl_batches.h"
 #include "kit/internal/hidden_pixels.h"
 #include "kit/internal/sdl_window.h"
+#include "kit/internal/window_fit.h"
 
 GlRendererStats glRendererStats;
 bool glRendererDrawsHidden;
@@ -92,6 +93,14 @@ struct GlState {
   GLuint frameTexture;   // its colour, 480 by 480
   bool offscreen;        // the frame is being drawn into frameBuffer
   int texEnv;            // GL_TEXTURE_ENV_MODE in force
+  bool software;         // the renderer draws on the CPU (llvmpipe and the like)
+  // Bytes of the textures deleted since their storage was last let go (a
+  // texture without a record counts as large); reset by the letting go.
+  size_t deletedBytes;
+  // The picture between BackendTextureBegin and End (one at a time), its
+  // size for the rows' uploads whether or not it has a record; 0 otherwise.
+  GLuint loading;
+  int loadingWidth, loadingHeight;
 };
 static GlState gl;
 
@@ -133,31 +142,46 @@ static void FreeTextureInfo(GLuint name) {
   while (texturesInUse > 0 && textures[texturesInUse - 1].name == 0) texturesInUse--;
 }
 
-static void MapOpacity(GLuint name, const uint8_t *rgba, int width, int height) {
+// The opacity map is made as the picture's rows arrive: first a flag per
+// block holding a see-through texel, then, once every row is in, the sums.
+static void OpacityBegin(GLuint name, int width, int height) {
   GlTexture *info = TextureInfo(name);
   if (!info) return;
   info->width = width;
   info->height = height;
   int bw = (width + kOpacityBlock - 1) / kOpacityBlock;
   int bh = (height + kOpacityBlock - 1) / kOpacityBlock;
+  SeeThroughBlocks(info).assign(size_t(bw + 1) * (bh + 1), 0);
+}
+
+static void OpacityRows(GLuint name, int y0, int rows, const uint8_t *rgba) {
+  GlTexture *info = TextureInfo(name);
+  if (!info || info->width <= 0) return;
   std::vector<int32_t> &sat = SeeThroughBlocks(info);
-  sat.assign(size_t(bw + 1) * (bh + 1), 0);
+  const int width = info->width, bw = (width + kOpacityBlock - 1) / kOpacityBlock;
+  for (int y = y0; y < y0 + rows && y < info->height; y++) {
+    const uint8_t *texel = rgba + size_t(y - y0) * width * 4;
+    int32_t *flags = &sat[size_t(y / kOpacityBlock + 1) * (bw + 1) + 1];
+    for (int x = 0; x < width; x++) {
+      if (texel[x * 4 + 3] != 255) flags[x / kOpacityBlock] = 1;
+    }
+  }
+}
+
+static void OpacityEnd(GLuint name) {
+  GlTexture *info = TextureInfo(name);
+  if (!info || info->width <= 0) return;
+  std::vector<int32_t> &sat = SeeThroughBlocks(info);
+  const int bw = (info->width + kOpacityBlock - 1) / kOpacityBlock;
+  const int bh = (info->height + kOpacityBlock - 1) / kOpacityBlock;
   int seeThrough = 0;
   for (int by = 0; by < bh; by++) {
     int rowSum = 0;
     for (int bx = 0; bx < bw; bx++) {
-      bool clear = false;
-      for (int y = by * kOpacityBlock; y < (by + 1) * kOpacityBlock && y < height && !clear; y++) {
-        for (int x = bx * kOpacityBlock; x < (bx + 1) * kOpacityBlock && x < width; x++) {
-          if (rgba[(size_t(y) * width + x) * 4 + 3] != 255) {
-            clear = true;
-            break;
-          }
-        }
-      }
-      rowSum += clear;
-      seeThrough += clear;
-      sat[size_t(by + 1) * (bw + 1) + bx + 1] = sat[size_t(by) * (bw + 1) + bx + 1] + rowSum;
+      int32_t &cell = sat[size_t(by + 1) * (bw + 1) + bx + 1];
+      rowSum += cell;
+      seeThrough += cell;
+      cell = sat[size_t(by) * (bw + 1) + bx + 1] + rowSum;
     }
   }
   info->allOpaque = seeThrough == 0;
@@ -358,6 +382,7 @@ bool GlRendererInit() {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
 
+  gl.software = IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
   gl.ready = glGetError() == GL_NO_ERROR;
   glRendererStats = GlRendererStats{};
   return gl.ready;
@@ -759,8 +784,41 @@ void GlRendererEndFrame() {
   glRendererStats.ops = 0;
 }
 
-uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const char *name) {
-  if (!gl.ready || !rgba || width <= 0 || height <= 0) return 0;
+// llvmpipe frees a deleted texture's storage only once no recent frame
+// refers to it, and each frame it has drawn keeps its textures until the
+// frame's record is used again by a later draw: the menu's picture (4 MB)
+// stayed beside the game's pictures as they loaded, and the game's beside
+// the menu's. Before the next picture is made, two draws of one triangle
+// that changes no pixel (white at no opacity, blended), each finished before
+// the next, take up those records again, so the storage goes first. They
+// wait for the frames in flight (up to a few milliseconds), so only large
+// pictures are worth it: the game's and the menu's, at a game's start and
+// end. On a GPU the driver frees in its own time.
+static constexpr size_t kLetGoBytes = 256 * 1024;
+
+static void LetGoOfDeletedTextures() {
+  if (gl.deletedBytes < kLetGoBytes) return;
+  gl.deletedBytes = 0;
+  if (!gl.software) return;
+  BindTexture(gl.white);
+  SetBlend(kBlendNormal);
+  if (gl.texEnv != GL_MODULATE) {
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl.texEnv = GL_MODULATE;
+  }
+  // The list is drawn, so the array's first vertices are free. The triangle
+  // covers a pixel's centre: one that sets no pixel up takes up no record.
+  vertices[0] = GlVertex{0, 0, 0, 0, 1, 1, 1, 0};
+  vertices[1] = GlVertex{2, 0, 0, 0, 1, 1, 1, 0};
+  vertices[2] = GlVertex{0, 2, 0, 0, 1, 1, 1, 0};
+  for (int i = 0; i < 2; i++) {
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glFinish();
+  }
+}
+
+uint32_t BackendTextureBegin(int width, int height, const char *name) {
+  if (!gl.ready || width <= 0 || height <= 0) return 0;
   // A new picture may take the name of one a kept frame drew.
   FrameForget();
   GLint largest = 0;
@@ -770,22 +828,43 @@ uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const 
                  name ? name : "", width, height, int(largest));
     return 0;
   }
+  LetGoOfDeletedTextures();
   while (glGetError() != GL_NO_ERROR) {}
   GLuint texture = 0;
   glGenTextures(1, &texture);
   if (texture == 0) return 0;
   BindTexture(texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   NewTextureInfo(texture);
   // Nearest and clamped until a picture asks otherwise.
   SetSampling(texture, false, false);
-  MapOpacity(texture, rgba, width, height);
-  HiddenMapPicture(texture, rgba, width, height);
+  OpacityBegin(texture, width, height);
+  HiddenMapBegin(texture, width, height);
+  gl.loading = texture;
+  gl.loadingWidth = width;
+  gl.loadingHeight = height;
+  return texture;
+}
+
+void BackendTextureRows(uint32_t texture, int y, int rows, const uint8_t *rgba) {
+  if (!gl.ready || texture == 0 || texture != gl.loading || !rgba || y < 0 || rows <= 0 ||
+      y + rows > gl.loadingHeight)
+    return;
+  BindTexture(texture);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, gl.loadingWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  OpacityRows(texture, y, rows, rgba);
+  HiddenMapRows(texture, y, rows, rgba);
+}
+
+bool BackendTextureEnd(uint32_t texture) {
+  if (!gl.ready || texture == 0 || texture != gl.loading) return false;
+  gl.loading = 0;
+  OpacityEnd(texture);
   if (glGetError() != GL_NO_ERROR) {
     BackendTextureDestroy(texture);
-    return 0;
+    return false;
   }
-  return texture;
+  return true;
 }
 
 void BackendTextureDestroy(uint32_t texture) {
@@ -795,6 +874,8 @@ void BackendTextureDestroy(uint32_t texture) {
   GLuint name = texture;
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);
+  const GlTexture *info = TextureInfo(name);
+  gl.deletedBytes += info ? size_t(info->width) * size_t(info->height) * 4 : kLetGoBytes;
   FreeTextureInfo(name);
   HiddenForgetPicture(name);
 }

@@ -295,8 +295,13 @@ void WebGlPresent(float fadeOpacity) {
   gl.drawnThisFrame = false;
 }
 
-uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const char *name) {
-  if (!gl.context || !rgba || width <= 0 || height <= 0) return 0;
+// The picture between BackendTextureBegin and End, one at a time: its size
+// for the rows' uploads.
+static GLuint loading;
+static int loadingWidth, loadingHeight;
+
+uint32_t BackendTextureBegin(int width, int height, const char *name) {
+  if (!gl.context || width <= 0 || height <= 0) return 0;
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   if (width > largest || height > largest) {
@@ -309,7 +314,7 @@ uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const 
   glGenTextures(1, &texture);
   if (texture == 0) return 0;
   Bind(texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   if (Texture *t = Track(texture)) {
     t->powerOfTwo = PowerOfTwo(width) && PowerOfTwo(height);
     std::snprintf(t->picture, sizeof t->picture, "%s", name ? name : "");
@@ -317,11 +322,28 @@ uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const 
   }
   SetSampling(texture, false, false);
   FrameForget();
+  loading = texture;
+  loadingWidth = width;
+  loadingHeight = height;
+  return texture;
+}
+
+void BackendTextureRows(uint32_t texture, int y, int rows, const uint8_t *rgba) {
+  if (!gl.context || texture == 0 || texture != loading || !rgba || y < 0 || rows <= 0 ||
+      y + rows > loadingHeight)
+    return;
+  Bind(texture);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, loadingWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+bool BackendTextureEnd(uint32_t texture) {
+  if (!gl.context || texture == 0 || texture != loading) return false;
+  loading = 0;
   if (glGetError() != GL_NO_ERROR) {
     BackendTextureDestroy(texture);
-    return 0;
+    return false;
   }
-  return texture;
+  return true;
 }
 
 void BackendTextureDestroy(uint32_t texture) {

@@ -1,0 +1,15 @@
+// TGA files made in the tests: a picture of few colours (so runs form) with
+// alpha, and its file, raw or run-length coded over the file's pixel order so
+// packets cross rows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct TgaTestPicture {
+  int width, height;
+  std::vector<uint8_t> rgba;  // rows from the top
+  std::vector<uint8_t> file;  // 32-bit, rows bottom-up unless topLeft
+};
+
+TgaTestPicture MakeTgaTestPicture(int width, int height, bool rle, bool topLeft);

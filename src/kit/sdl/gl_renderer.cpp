@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -784,6 +785,16 @@ void GlRendererEndFrame() {
   glRendererStats.ops = 0;
 }
 
+// The small blocks freed with a game's pictures and the driver's work for
+// them (its shaders' compiling among them) leave holes in the heap that
+// glibc keeps: handed back, the menu after a game holds half a megabyte
+// less.
+static void GiveBackFreedHeap() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 // llvmpipe frees a deleted texture's storage only once no recent frame
 // refers to it, and each frame it has drawn keeps its textures until the
 // frame's record is used again by a later draw: the menu's picture (4 MB)
@@ -799,6 +810,7 @@ static constexpr size_t kLetGoBytes = 256 * 1024;
 static void LetGoOfDeletedTextures() {
   if (gl.deletedBytes < kLetGoBytes) return;
   gl.deletedBytes = 0;
+  GiveBackFreedHeap();
   if (!gl.software) return;
   BindTexture(gl.white);
   SetBlend(kBlendNormal);

@@ -35,7 +35,7 @@ source "$(dirname "$0")/lib/xvfb.bash"
 
 fail() { echo "memory_limits: $*" >&2; [ -f "$E2E_TMP/game.log" ] && cat "$E2E_TMP/game.log" >&2; exit 1; }
 
-for tool in Xvfb xdotool od cmp prlimit; do
+for tool in Xvfb xdotool od cmp prlimit import convert; do
   command -v "$tool" >/dev/null || fail "needs $tool"
 done
 [ -x "$build/quilbara" ] || fail "no $build/quilbara"
@@ -82,11 +82,12 @@ row() (
   else
     [ "$threads" -le 2 ] || fail "$name: $threads threads: a music worker runs with no room for it"
   fi
-  e2e_play_a_lap "$w"
+  e2e_play_a_lap "$w" || fail "$name: the game did not begin"
   xdotool keyup --window "$w" space
   kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo "status $?"; fail "$name: the game ended while playing"; }
   xdotool keydown --window "$w" Escape; sleep 0.3; xdotool keyup --window "$w" Escape
-  sleep 5                                  # the menu's title slides in and lands again
+  e2e_shows "$w" menu || fail "$name: the menu did not come back after Escape"
+  sleep 1                                  # the menu's title slides in
   kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo "status $?"; fail "$name: Escape ended the program"; }
   e2e_key "$w" Up Return                   # Quit, from Play
   e2e_wait_exit 10 || fail "$name: still running 10 s after Quit"

@@ -27,7 +27,7 @@ source "$(dirname "$0")/lib/xvfb.bash"
 
 fail() { echo "outside_endings: $*" >&2; [ -f "$E2E_TMP/game.log" ] && cat "$E2E_TMP/game.log" >&2; exit 1; }
 
-for tool in Xvfb xdotool od cmp; do
+for tool in Xvfb xdotool od cmp import convert; do
   command -v "$tool" >/dev/null || fail "needs $tool"
 done
 [ -x "$build/quilbara" ] || fail "no $build/quilbara"
@@ -60,7 +60,7 @@ row() (
     e2e_key "$w" Down Down Return          # High scores, Quit, confirm
   else
     if [ "$name" != hangup_menu ]; then
-      e2e_play_a_lap "$w"
+      e2e_play_a_lap "$w" || fail "$name: the game did not begin"
       kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo "status $?"; fail "$name: the game ended before it was ended"; }
     fi
     case $name in

@@ -140,14 +140,36 @@ e2e_track_game() {
   sleep 1.5                                # the title lands
 }
 
+# e2e_shows WINDOW WHAT [SECONDS]: waits (up to SECONDS, 30 by default)
+# until the window shows WHAT: "game" (a dark frame with the energy bar's
+# pink at the bottom left) or "menu" (the menu's brighter picture, no bar,
+# no fade's veil). Keys sent before then go where the player could not see
+# them go: a slow renderer on a busy machine takes seconds over the fade
+# into a game, and keys sent during it are ignored.
+e2e_shows() {
+  local w=$1 what=$2 seconds=${3:-30} i mean red
+  for i in $(seq $(( seconds * 4 ))); do
+    if read -r mean red < <(import -window "$w" png:- 2>/dev/null |
+        convert png:- -format '%[fx:mean] %[fx:int(255*p{w*20/480,h*473/480}.r)]\n' info: 2>/dev/null); then
+      case $what in
+        game) awk -v m="$mean" -v r="$red" 'BEGIN {exit !(m < 0.1 && r > 80)}' && return 0 ;;
+        menu) awk -v m="$mean" -v r="$red" 'BEGIN {exit !(m >= 0.1 && m < 0.35 && r < 40)}' && return 0 ;;
+      esac
+    fi
+    sleep 0.25
+  done
+  echo "the window did not show the $what in $seconds s" >&2
+  return 1
+}
+
 # e2e_play_a_lap WINDOW: from the options panel, back to the menu's Play
 # and into a game, then one weaving lap with fire held down (still held
-# after it).
+# after it). False when the game did not show.
 e2e_play_a_lap() {
   local w=$1
   xdotool keydown --window "$w" Escape; sleep 0.3; xdotool keyup --window "$w" Escape
   e2e_key "$w" Return                      # Play (Escape went back to it)
-  sleep 1.5                                # the fade, and the game begins
+  e2e_shows "$w" game || return 1          # the fade, and the game begins
   xdotool keydown --window "$w" space
   e2e_weave_lap "$w"
 }

@@ -91,15 +91,6 @@ void HiddenMapRows(uint32_t texture, int y0, int rows, const uint8_t *rgba) {
   }
 }
 
-void HiddenMapPicture(uint32_t texture, const uint8_t *rgba, int width, int height) {
-  if (!rgba) {
-    HiddenForgetPicture(texture);
-    return;
-  }
-  HiddenMapBegin(texture, width, height);
-  HiddenMapRows(texture, 0, height, rgba);
-}
-
 // Columns of the set bits of one row between x0 and x1: first and one past
 // the last; first >= last when none.
 static void RowSpan(const AlphaMap &m, int y, int x0, int x1, int *first, int *last) {

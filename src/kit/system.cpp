@@ -339,7 +339,7 @@ FileRead ReadFileStart(const char *path, void *into, size_t capacity, size_t *si
   }
   if (!S_ISREG(info.st_mode)) {
     close(fd);
-    return FileRead::kMissing;
+    return FileRead::kNotPlain;
   }
   char *at = static_cast<char *>(into);
   while (*size < capacity) {

@@ -30,7 +30,8 @@ void SavedStateChanged();
 
 // What ReadFileStart found at a path.
 enum class FileRead {
-  kMissing,     // no file, or not a regular file (a folder, FIFO, device)
+  kMissing,     // no file
+  kNotPlain,    // not a regular file (a folder, FIFO, device): never opened for reading
   kRead,        // a regular file, read
   kUnreadable,  // something is there that could not be opened or read
 };

@@ -1,7 +1,5 @@
 #include "shell/replay_folder.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -36,13 +34,13 @@ const char *ReplayUploadedPath() { return DocumentsPath(filePath, "replays\\uplo
 
 const char *ReplayFileRead(const char *path, uint8_t *into, size_t capacity, size_t *size) {
   const SystemTools::FileRead read = SystemTools::ReadFileStart(path, into, capacity, size);
-  if (read == SystemTools::FileRead::kUnreadable) return "the file cannot be read";
-  if (read == SystemTools::FileRead::kMissing) {
-    struct stat info;
-    return stat(path, &info) == 0 ? "it is not a plain file (a folder or a device?)"
-                                  : "there is no such file";
+  switch (read) {
+    case SystemTools::FileRead::kRead: return nullptr;
+    case SystemTools::FileRead::kMissing: return "there is no such file";
+    case SystemTools::FileRead::kNotPlain: return "it is not a plain file (a folder or a device?)";
+    case SystemTools::FileRead::kUnreadable: break;
   }
-  return nullptr;
+  return "the file cannot be read";
 }
 
 void ReplayRowName(int32_t score, int32_t wave, char *out, size_t capacity) {

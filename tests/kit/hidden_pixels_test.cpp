@@ -21,7 +21,8 @@ void MapPicture(std::initializer_list<std::pair<int, int>> visible) {
   std::vector<uint8_t> rgba(8 * 4 * 4, 200);
   for (int i = 0; i < 8 * 4; i++) rgba[i * 4 + 3] = 0;
   for (auto [x, y] : visible) rgba[(y * 8 + x) * 4 + 3] = 255;
-  HiddenMapPicture(kPicture, rgba.data(), 8, 4);
+  HiddenMapBegin(kPicture, 8, 4);
+  HiddenMapRows(kPicture, 0, 4, rgba.data());
 }
 
 // A draw of the source rectangle at (dx, dy), as KGraphic records it.

@@ -22,13 +22,11 @@ struct PixelRect {
   int x0, y0, x1, y1;
 };
 
-// The picture's alpha map, made when its texture is made (rgba rows from the
-// top); forgotten when the texture goes or its texels change. Begin makes an
-// empty map, Rows fills picture rows y .. y + rows - 1 as they load; Picture
-// is both for a whole picture.
+// The picture's alpha map, made as its texture is (rgba rows from the top);
+// forgotten when the texture goes or its texels change. Begin makes an empty
+// map, Rows fills picture rows y .. y + rows - 1 as they load.
 void HiddenMapBegin(uint32_t texture, int width, int height);
 void HiddenMapRows(uint32_t texture, int y, int rows, const uint8_t *rgba);
-void HiddenMapPicture(uint32_t texture, const uint8_t *rgba, int width, int height);
 void HiddenForgetPicture(uint32_t texture);
 
 // The destination rectangle of a draw that puts each texel on exactly one

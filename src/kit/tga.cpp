@@ -56,8 +56,31 @@ bool TgaCheck(const uint8_t *data, size_t size, TgaPicture *out) {
   size_t pos = size_t(kTgaHeaderSize) + size_t(idLength);
   if (pos > size) return false;
 
+  // The used box grows over each span of file pixels that holds a texel
+  // other than transparent black: a span over two file rows or more reaches
+  // every column.
+  int usedWidth = 0, usedHeight = 0;
+  const bool topLeft = (descriptor & kTgaTopLeftBit) != 0;
+  auto use = [&](size_t first, size_t count) {
+    size_t lastRow = (first + count - 1) / size_t(width), firstRow = first / size_t(width);
+    int right = lastRow == firstRow ? int((first + count - 1) % size_t(width)) + 1 : width;
+    int bottom = topLeft ? int(lastRow) + 1 : height - int(firstRow);
+    usedWidth = std::max(usedWidth, right);
+    usedHeight = std::max(usedHeight, bottom);
+  };
+  auto black = [bytesPerPixel](const uint8_t *p) {
+    return bytesPerPixel == 4 && (p[0] | p[1] | p[2] | p[3]) == 0;
+  };
+
   if (imageType == kTgaTrueColour) {
     if ((size - pos) / size_t(bytesPerPixel) < pixelCount) return false;
+    // Each row from its right end: its last texel that is not black.
+    for (int row = 0; row < height; row++) {
+      const uint8_t *first = data + pos + size_t(row) * size_t(width) * size_t(bytesPerPixel);
+      int x = width - 1;
+      while (x >= 0 && black(first + size_t(x) * size_t(bytesPerPixel))) x--;
+      if (x >= 0) use(size_t(row) * size_t(width) + size_t(x), 1);
+    }
   } else {
     // Every packet is walked now, so decoding never meets a bad one after a
     // texture has been made for the picture.
@@ -67,8 +90,16 @@ bool TgaCheck(const uint8_t *data, size_t size, TgaPicture *out) {
       int packet = data[pos++];
       size_t count = size_t(packet & 0x7F) + 1;
       if (count > pixelCount - done) return false;
-      size_t need = (packet & 0x80) ? size_t(bytesPerPixel) : count * size_t(bytesPerPixel);
+      bool run = (packet & 0x80) != 0;
+      size_t need = run ? size_t(bytesPerPixel) : count * size_t(bytesPerPixel);
       if (size - pos < need) return false;
+      if (run) {
+        if (!black(data + pos)) use(done, count);
+      } else {
+        for (size_t i = 0; i < count; i++) {
+          if (!black(data + pos + i * size_t(bytesPerPixel))) use(done + i, 1);
+        }
+      }
       pos += need;
       done += count;
     }
@@ -77,8 +108,10 @@ bool TgaCheck(const uint8_t *data, size_t size, TgaPicture *out) {
   out->height = height;
   out->bytesPerPixel = bytesPerPixel;
   out->rle = imageType == kTgaTrueColourRle;
-  out->topLeft = (descriptor & kTgaTopLeftBit) != 0;
+  out->topLeft = topLeft;
   out->pixels = size_t(kTgaHeaderSize) + size_t(idLength);
+  out->usedWidth = usedWidth;
+  out->usedHeight = usedHeight;
   return true;
 }
 

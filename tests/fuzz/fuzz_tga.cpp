@@ -1,6 +1,8 @@
 // libFuzzer target: the TGA reader on arbitrary bytes. A picture it accepts
 // must have the size it claims, and decoded in bands (as the game loads its
-// pictures) give every row once, on its grid, the same as decoded whole.
+// pictures) give every row once, on its grid, the same as decoded whole. Its
+// used box must be the smallest outside which every texel is transparent
+// black.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -37,5 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (times != 1) std::abort();
   }
   if (rows != image.rgba) std::abort();
+
+  int usedWidth = 0, usedHeight = 0;
+  for (int y = 0; y < image.height; y++) {
+    for (int x = 0; x < image.width; x++) {
+      const uint8_t *p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+      if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
+      if (x + 1 > usedWidth) usedWidth = x + 1;
+      if (y + 1 > usedHeight) usedHeight = y + 1;
+    }
+  }
+  if (picture.usedWidth != usedWidth || picture.usedHeight != usedHeight) std::abort();
   return 0;
 }

@@ -146,6 +146,67 @@ TEST(Tga, BandsCoverThePictureOnceOnTheirGridInFileOrder) {
   }
 }
 
+// The box a texture must hold: every texel outside it transparent black,
+// found the same whichever way the file is coded or runs, and as small as
+// the pixels allow (worked out here from the pixels themselves).
+TEST(Tga, UsedBoxHoldsEveryTexelThatIsNotTransparentBlack) {
+  const int w = 40, h = 30;
+  struct Spot {
+    int x0, y0, x1, y1;  // a block of texels, x1 and y1 past its end
+    uint8_t rgba[4];
+  };
+  struct Case {
+    const char *what;
+    std::vector<Spot> spots;
+  } cases[] = {
+      {"nothing", {}},
+      {"the first texel", {{0, 0, 1, 1, {1, 0, 0, 0}}}},
+      {"the far corner", {{39, 29, 40, 30, {0, 0, 0, 1}}}},
+      {"a block inside", {{3, 4, 13, 10, {200, 10, 10, 255}}}},
+      {"colour under no opacity", {{6, 21, 7, 22, {0, 0, 9, 0}}}},
+      // One run in a top-left file, then one in a bottom-left file.
+      {"a run from one row into the next",
+       {{35, 10, 40, 11, {5, 5, 5, 5}},
+        {0, 11, 5, 12, {5, 5, 5, 5}},
+        {35, 20, 40, 21, {5, 5, 5, 5}},
+        {0, 19, 5, 20, {5, 5, 5, 5}}}},
+      {"the last column only", {{39, 2, 40, 3, {255, 255, 255, 255}}}},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    int wantWidth = 0, wantHeight = 0;
+    for (const Spot &s : c.spots) {
+      for (int y = s.y0; y < s.y1; y++) {
+        for (int x = s.x0; x < s.x1; x++) std::memcpy(&rgba[(size_t(y) * w + x) * 4], s.rgba, 4);
+      }
+    }
+    for (int y = 0; y < h; y++) {
+      for (int x = 0; x < w; x++) {
+        const uint8_t *p = &rgba[(size_t(y) * w + x) * 4];
+        if (p[0] | p[1] | p[2] | p[3])
+          wantWidth = std::max(wantWidth, x + 1), wantHeight = std::max(wantHeight, y + 1);
+      }
+    }
+    for (bool rle : {false, true}) {
+      for (bool topLeft : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (rle ? ", rle" : ", raw") +
+                     (topLeft ? ", top-left" : ", bottom-left"));
+        std::vector<uint8_t> file = TgaTestFile(rgba, w, h, rle, topLeft);
+        TgaPicture picture;
+        ASSERT_TRUE(TgaCheck(file.data(), file.size(), &picture));
+        EXPECT_EQ(picture.usedWidth, wantWidth);
+        EXPECT_EQ(picture.usedHeight, wantHeight);
+      }
+    }
+  }
+  // Without alpha every texel is opaque, so used.
+  std::vector<uint8_t> file = Uncompressed(24, false);
+  TgaPicture picture;
+  ASSERT_TRUE(TgaCheck(file.data(), file.size(), &picture));
+  EXPECT_EQ(picture.usedWidth, 3);
+  EXPECT_EQ(picture.usedHeight, 2);
+}
+
 TEST(Tga, CheckRefusesWhatDecodeRefuses) {
   // The check walks every packet, so a picture is refused before anything is
   // made for it: a cut run-length file, a packet past the last pixel.

@@ -16,37 +16,43 @@ TgaTestPicture MakeTgaTestPicture(int width, int height, bool rle, bool topLeft)
     p[0] = uint8_t(40 * colour), p[1] = uint8_t(255 - 30 * colour), p[2] = uint8_t(i % 251);
     p[3] = uint8_t(colour == 3 ? 0 : 90 * colour + 75);
   }
-  f.file.assign(18, 0);
-  f.file[2] = rle ? 10 : 2;
-  f.file[12] = uint8_t(width), f.file[13] = uint8_t(width >> 8);
-  f.file[14] = uint8_t(height), f.file[15] = uint8_t(height >> 8);
-  f.file[16] = 32;
-  f.file[17] = uint8_t(8 | (topLeft ? 0x20 : 0));
+  f.file = TgaTestFile(f.rgba, width, height, rle, topLeft);
+  return f;
+}
+
+std::vector<uint8_t> TgaTestFile(const std::vector<uint8_t> &rgba, int width, int height, bool rle,
+                                 bool topLeft) {
+  std::vector<uint8_t> file(18, 0);
+  file[2] = rle ? 10 : 2;
+  file[12] = uint8_t(width), file[13] = uint8_t(width >> 8);
+  file[14] = uint8_t(height), file[15] = uint8_t(height >> 8);
+  file[16] = 32;
+  file[17] = uint8_t(8 | (topLeft ? 0x20 : 0));
 
   std::vector<const uint8_t *> order;
   for (int r = 0; r < height; r++) {
     int row = topLeft ? r : height - 1 - r;
-    for (int x = 0; x < width; x++) order.push_back(&f.rgba[(size_t(row) * width + x) * 4]);
+    for (int x = 0; x < width; x++) order.push_back(&rgba[(size_t(row) * width + x) * 4]);
   }
   auto same = [&](size_t a, size_t b) { return std::memcmp(order[a], order[b], 4) == 0; };
   for (size_t i = 0; i < order.size();) {
     if (!rle) {
-      PushPixel(&f.file, order[i++]);
+      PushPixel(&file, order[i++]);
       continue;
     }
     size_t run = 1;
     while (i + run < order.size() && run < 128 && same(i, i + run)) run++;
     if (run > 1) {
-      f.file.push_back(uint8_t(0x80 | (run - 1)));
-      PushPixel(&f.file, order[i]);
+      file.push_back(uint8_t(0x80 | (run - 1)));
+      PushPixel(&file, order[i]);
       i += run;
       continue;
     }
     size_t raw = 1;
     while (i + raw < order.size() && raw < 128 && !same(i + raw - 1, i + raw)) raw++;
-    f.file.push_back(uint8_t(raw - 1));
-    for (size_t k = 0; k < raw; k++) PushPixel(&f.file, order[i + k]);
+    file.push_back(uint8_t(raw - 1));
+    for (size_t k = 0; k < raw; k++) PushPixel(&file, order[i + k]);
     i += raw;
   }
-  return f;
+  return file;
 }

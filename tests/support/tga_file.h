@@ -13,3 +13,6 @@ struct TgaTestPicture {
 };
 
 TgaTestPicture MakeTgaTestPicture(int width, int height, bool rle, bool topLeft);
+// The file of given pixels (rows from the top), coded the same way.
+std::vector<uint8_t> TgaTestFile(const std::vector<uint8_t> &rgba, int width, int height, bool rle,
+                                 bool topLeft);

@@ -32,6 +32,11 @@ struct TgaPicture {
   bool rle = false;       // run-length packets rather than plain pixels
   bool topLeft = false;   // the file's first row is the picture's top one
   size_t pixels = 0;      // offset of the pixel data in the file
+  // The box from the top-left corner outside which every texel is
+  // transparent black (0, 0, 0, 0), the smallest there is: 0 by 0 for a
+  // picture of nothing else, the whole picture when its far corner is used.
+  // A texture need hold no more than the box and a border of black.
+  int usedWidth = 0, usedHeight = 0;
 };
 // The header and every pixel packet checked; false (out zeroed) when the data
 // is not a picture TgaDecode would read.

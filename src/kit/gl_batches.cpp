@@ -59,7 +59,8 @@ static int PutQuad(GlVertex *to, const float *dst, const float *uv, const float 
   return 6;
 }
 
-int GlPutRecord(GlVertex *to, const DrawOp &op, const float *src, const float *dst, bool flipped) {
+int GlPutRecord(GlVertex *to, const DrawOp &op, const float *src, const float *dst,
+                GlTexAddress address) {
   if (op.kind == kOpLine) {
     // Through the pixel centres, so a line at whole coordinates lights
     // exactly the row or column it names.
@@ -71,12 +72,15 @@ int GlPutRecord(GlVertex *to, const DrawOp &op, const float *src, const float *d
     static const float kWhiteUv[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     return PutQuad(to, dst, kWhiteUv, op.color);
   }
-  float su = 1.0f / op.texWidth, sv = 1.0f / op.texHeight;
+  // Over a side of a power of two the scale is exact, so texel addresses
+  // interpolate to the same texels as unit ones.
+  const bool texels = address == kTexTexels;
+  float su = texels ? 1.0f : 1.0f / op.texWidth, sv = texels ? 1.0f : 1.0f / op.texHeight;
   float uv[8];
   for (int c = 0; c < 4; c++) {
     uv[c * 2] = src[c * 2] * su;
     float v = src[c * 2 + 1] * sv;
-    uv[c * 2 + 1] = flipped ? 1.0f - v : v;
+    uv[c * 2 + 1] = address == kTexUnitFlipped ? 1.0f - v : v;
   }
   return PutQuad(to, dst, uv, op.color);
 }

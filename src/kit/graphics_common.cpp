@@ -111,7 +111,7 @@ KGraphic::~KGraphic() {
 
 uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const char *name) {
   if (!rgba || width <= 0 || height <= 0) return 0;
-  uint32_t texture = BackendTextureBegin(width, height, name);
+  uint32_t texture = BackendTextureBegin(width, height, width, height, name);
   if (texture == 0) return 0;
   BackendTextureRows(texture, 0, height, rgba);
   return BackendTextureEnd(texture) ? texture : 0;
@@ -136,7 +136,8 @@ static uint32_t PictureTexture(const char *path, const char *name, int *width, i
     // Under a memory limit the picture may not fit: it did not load.
     return 0;
   }
-  uint32_t texture = BackendTextureBegin(picture.width, picture.height, name);
+  uint32_t texture = BackendTextureBegin(picture.width, picture.height, picture.usedWidth,
+                                         picture.usedHeight, name);
   if (texture == 0) return 0;
   TgaDecodeBands(file.data(), picture, kPictureBandRows, band.data(),
                  [texture](int y, int rows, const uint8_t *rgba) {

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/atlas.h"
@@ -23,8 +25,13 @@
 #include "kit/internal/draw_list.h"
 #include "kit/internal/gl_renderer.h"
 #include "kit/internal/renderer_cores.h"
+#include "kit/internal/tga.h"
+#include "kit/internal/window_fit.h"
+#include "kit/system.h"
 #include "shell/entry.h"
+#include "shell/highscore_panel.h"
 #include "shell/menu.h"
+#include "shell/options_panel.h"
 
 namespace {
 
@@ -170,6 +177,80 @@ TEST_F(HiddenPixels, TheGrabDrawsBackTheFrameItTook) {
   int differing = 0;
   for (size_t i = 0; i < frame.size(); i++) differing += frame[i] != shown[i];
   EXPECT_EQ(differing, 0);
+}
+
+// The picture at `path` of the data folder made again as a texture holding
+// every texel, as pictures were always stored.
+uint32_t StoredWhole(const char *path) {
+  TgaImage image;
+  if (!TgaLoadFile(SystemTools::MakeFilePath(path), &image)) return 0;
+  return BackendTextureCreate(image.rgba.data(), image.width, image.height, "whole");
+}
+
+// The frame's pixels from `ops`, and from the same records drawing from the
+// whole pictures instead (pairs of texture names, as loaded and whole).
+int DifferingWithWholePictures(std::vector<DrawOp> ops,
+                               const std::vector<std::pair<uint32_t, uint32_t>> &names) {
+  int hidden, vertices;
+  std::vector<uint8_t> asLoaded = Render(ops, false, &hidden, &vertices);
+  for (DrawOp &op : ops) {
+    for (const auto &pair : names) {
+      if (op.texture == pair.first) op.texture = pair.second;
+    }
+  }
+  std::vector<uint8_t> whole = Render(ops, false, &hidden, &vertices);
+  int differing = 0;
+  for (size_t i = 0; i < asLoaded.size(); i += 4) {
+    differing += std::memcmp(&asLoaded[i], &whole[i], 4) != 0;
+  }
+  return differing;
+}
+
+// On a software renderer the menu's picture and the sprites are stored as
+// their used parts; every frame comes out as from the whole pictures: the
+// menu in flight and landed with both panels, smoothed as it starts and
+// unsmoothed as it comes back from a game, and the game's frames.
+TEST_F(HiddenPixels, FramesAreTheSameAsFromTheWholePictures) {
+  BenchLoadMenuPicture();
+  BenchLoadGamePictures();
+  const uint32_t menuWhole = StoredWhole("data\\menu.tga");
+  const uint32_t spritesWhole = StoredWhole("data\\sprites.tga");
+  ASSERT_NE(menuWhole, 0u);
+  ASSERT_NE(spritesWhole, 0u);
+  const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+  if (IsSoftwareRenderer(renderer)) {
+    for (KGraphic *picture : {menuPicture, spritesPicture}) {
+      int w = 0, h = 0;
+      ASSERT_TRUE(GlRendererStoredSize(picture->texture, &w, &h));
+      EXPECT_LT(size_t(w) * h, size_t(picture->width) * picture->height * 3 / 4) << picture->name;
+    }
+  }
+  const std::vector<std::pair<uint32_t, uint32_t>> names = {
+      {menuPicture->texture, menuWhole}, {spritesPicture->texture, spritesWhole}};
+  for (bool smooth : {true, false}) {
+    menuPicture->SetSmoothing(smooth);
+    float slide = 0.0f;
+    for (int frame = 0; frame <= 60; frame++) {
+      MenuFrame(slide);
+      if (frame > 40) OptionsPanelFrame(menuPicture);
+      if (frame > 50) HighScorePanelFrame(menuPicture);
+      slide = slide + 0.05f > 1.0f ? 1.0f : slide + 0.05f;
+      std::vector<DrawOp> ops = TakeList();
+      if (frame % 10 != 5 && frame != 60) continue;
+      SCOPED_TRACE(std::string(smooth ? "smooth" : "unsmoothed") + " menu, frame " +
+                   std::to_string(frame));
+      EXPECT_EQ(DifferingWithWholePictures(ops, names), 0);
+    }
+  }
+  menuPicture->SetSmoothing(true);
+  for (void (*fill)() :
+       {+[] { BenchFillWorstField(); }, BenchFillSteadyField, BenchFillShipField}) {
+    fill();
+    BenchGameFrame();
+    EXPECT_EQ(DifferingWithWholePictures(TakeList(), names), 0);
+  }
+  BackendTextureDestroy(menuWhole);
+  BackendTextureDestroy(spritesWhole);
 }
 
 // The cores each of llvmpipe's workers may run on, as the system has them.

@@ -114,7 +114,7 @@ TEST(GlBatches, RecordVertices) {
   GlVertex v[6];
   // A line runs through the centres of the pixels it names.
   DrawOp line = Record(kOpLine, 0);
-  ASSERT_EQ(GlPutRecord(v, line, line.src, line.dst, false), 2);
+  ASSERT_EQ(GlPutRecord(v, line, line.src, line.dst, kTexUnit), 2);
   EXPECT_FLOAT_EQ(v[0].x, 100.5f);
   EXPECT_FLOAT_EQ(v[0].y, 50.5f);
   EXPECT_FLOAT_EQ(v[1].x, 116.5f);
@@ -123,7 +123,7 @@ TEST(GlBatches, RecordVertices) {
   // A quad is the triangles 1-2-3 and 1-3-4; a fill samples the white texel.
   DrawOp fill = Record(kOpFill, 0);
   fill.color[1] = 0.25f;
-  ASSERT_EQ(GlPutRecord(v, fill, fill.src, fill.dst, false), 6);
+  ASSERT_EQ(GlPutRecord(v, fill, fill.src, fill.dst, kTexUnit), 6);
   const int corner[6] = {0, 1, 2, 0, 2, 3};
   for (int i = 0; i < 6; i++) {
     EXPECT_EQ(v[i].x, fill.dst[corner[i] * 2]) << i;
@@ -138,15 +138,21 @@ TEST(GlBatches, RecordVertices) {
   DrawOp sprite = Record(kOpRegion, 3);
   const float src[8] = {16, 8, 32, 8, 32, 24, 16, 24};
   const float dst[8] = {0, 0, 16, 0, 16, 16, 0, 16};
-  ASSERT_EQ(GlPutRecord(v, sprite, src, dst, false), 6);
+  ASSERT_EQ(GlPutRecord(v, sprite, src, dst, kTexUnit), 6);
   EXPECT_FLOAT_EQ(v[0].u, 0.25f);
   EXPECT_FLOAT_EQ(v[0].v, 0.25f);
   EXPECT_FLOAT_EQ(v[2].u, 0.5f);
   EXPECT_FLOAT_EQ(v[2].v, 0.75f);
   EXPECT_EQ(v[2].x, 16.0f);
-  GlPutRecord(v, sprite, src, dst, true);
+  GlPutRecord(v, sprite, src, dst, kTexUnitFlipped);
   EXPECT_FLOAT_EQ(v[0].v, 0.75f);
   EXPECT_FLOAT_EQ(v[2].v, 0.25f);
+  // A rectangle texture takes the texels themselves.
+  GlPutRecord(v, sprite, src, dst, kTexTexels);
+  EXPECT_EQ(v[0].u, 16.0f);
+  EXPECT_EQ(v[0].v, 8.0f);
+  EXPECT_EQ(v[2].u, 32.0f);
+  EXPECT_EQ(v[2].v, 24.0f);
 }
 
 TEST(GlBatches, FadeCoversThePicture) {

@@ -8,10 +8,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "kit/graphics.h"
@@ -377,6 +379,118 @@ TEST_F(SdlKit, PicturesFromFilesLoadBandByBand) {
   std::remove(folder.c_str());
 }
 
+// A picture whose used part leaves much of it transparent black is stored as
+// that part alone on a software renderer, and draws exactly as the whole
+// picture does: at its own size, turned, zoomed, warped, smoothed or not,
+// tinted, from rectangles that reach into the black and past the picture's
+// edge, and, once it is asked to wrap, wrapped.
+TEST_F(SdlKit, APictureStoredAsItsUsedPartDrawsAsTheWholeDoes) {
+  const int size = 512, usedW = 200, usedH = 150;
+  std::vector<uint8_t> rgba(size_t(size) * size * 4, 0);
+  const TgaTestPicture used = MakeTgaTestPicture(usedW, usedH, true, false);
+  for (int y = 0; y < usedH; y++) {
+    std::copy_n(&used.rgba[size_t(y) * usedW * 4], usedW * 4, &rgba[size_t(y) * size * 4]);
+  }
+  const std::string folder = MakeTempFolder();
+  const std::string path = folder + "/used.tga";
+  const std::vector<uint8_t> file = TgaTestFile(rgba, size, size, true, false);
+  FILE *out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
+  std::fclose(out);
+  KGraphic part;
+  ASSERT_TRUE(part.LoadPicture(path.c_str(), true, true));
+  Picture whole(size, size, rgba);
+  int storedW = 0, storedH = 0;
+  ASSERT_TRUE(GlRendererStoredSize(part.texture, &storedW, &storedH));
+  const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+  if (IsSoftwareRenderer(renderer)) {
+    EXPECT_EQ(storedW, usedW + 1);
+    EXPECT_EQ(storedH, usedH + 1);
+  }
+
+  auto draw = [](KGraphic &picture, bool smooth, uint32_t seed) {
+    picture.SetSmoothing(smooth);
+    Clear(0.1f, 0.2f, 0.3f);
+    picture.DrawRegion(0, 0, 480, 480, 0, 0, false, false);
+    auto next = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) % uint32_t(n));
+    };
+    for (int i = 0; i < 60; i++) {
+      // A third of the rectangles around the used part's far corner.
+      float x1 = i % 3 == 0 ? 150 + next(100) : next(560) - 20;
+      float y1 = i % 3 == 0 ? 100 + next(100) : next(560) - 20;
+      float x2 = x1 + 1 + next(300), y2 = y1 + 1 + next(300);
+      picture.SetAlphaBlend(i % 4 != 0);
+      SetCurrentColor(1.0f, 0.9f, 0.8f, 0.3f + 0.7f * (i % 5) / 4.0f);
+      switch (i % 4) {
+        case 0:
+          picture.DrawRegionAlpha(x1, y1, x2, y2, short(next(480) - 40), short(next(480) - 40),
+                                  i % 8 == 0, false);
+          break;
+        case 1:
+          picture.DrawRegionTransformed(x1, y1, x2, y2, short(next(400)), short(next(400)),
+                                        float(next(360)), 0.3f + next(300) / 100.0f,
+                                        0.2f + next(80) / 100.0f, false, i % 8 == 1);
+          break;
+        case 2: {
+          float dx = float(next(300)), dy = float(next(300));
+          picture.DrawWarpedRegion(x1, y1, x2, y1, x2, y2, x1, y2, dx, dy, dx + 150 + next(20),
+                                   dy + next(9), dx + 140, dy + 130 + next(30), dx - next(9),
+                                   dy + 120);
+          break;
+        }
+        default:
+          picture.DrawRegion(x1, y1, x2, y2, short(next(480)), short(next(480)), false, false);
+      }
+    }
+    picture.SetAlphaBlend(true);
+    SetCurrentColor(1, 1, 1, 1);
+    BackendFlushDraws();
+    std::vector<uint8_t> frame(480 * 480 * 4);
+    glReadPixels(0, 0, 480, 480, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    return frame;
+  };
+  auto differing = [](const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 4) n += std::memcmp(&a[i], &b[i], 4) != 0;
+    return n;
+  };
+  for (bool smooth : {false, true}) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(std::string(smooth ? "smooth" : "nearest") + ", seed " + std::to_string(seed));
+      EXPECT_EQ(differing(draw(part, smooth, seed), draw(whole.graphic, smooth, seed)), 0);
+    }
+  }
+  // Wrapping: the stored part becomes the whole picture, the same pixels.
+  part.SetTextureRepeat(true);
+  whole.graphic.SetTextureRepeat(true);
+  for (bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth ? "wrapped, smooth" : "wrapped, nearest");
+    EXPECT_EQ(differing(draw(part, smooth, 7), draw(whole.graphic, smooth, 7)), 0);
+  }
+  ASSERT_TRUE(GlRendererStoredSize(part.texture, &storedW, &storedH));
+  EXPECT_EQ(storedW, size);
+  EXPECT_EQ(storedH, size);
+
+  // A screen grabbed into a picture stored as its used part takes the whole
+  // frame, upright.
+  KGraphic again;
+  ASSERT_TRUE(again.LoadPicture(path.c_str(), true, true));
+  Clear(0, 0, 0);
+  KGraphic::FillRect(0, 0, 480, 240, 1, 0, 0, 1);
+  ASSERT_TRUE(again.GrabScreen());
+  ASSERT_TRUE(GlRendererStoredSize(again.texture, &storedW, &storedH));
+  EXPECT_GE(storedW, 480);
+  Clear(0, 0, 1);
+  again.DrawRegion(0, 0, 480, 480, 0, 0, false, false);
+  EXPECT_RGB_NEAR(PixelAt(10, 10), 255, 0, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(10, 400), 0, 0, 0, 0);
+  std::remove(path.c_str());
+  std::remove(folder.c_str());
+}
+
 // On a software renderer a picture's storage goes before the next picture is
 // made, not at some later frame's draw (the game's pictures loaded beside the
 // menu's 4 MB), and what lets it go changes no pixel.
@@ -407,8 +521,8 @@ TEST_F(SdlKit, AGonePictureGivesBackItsMemoryBeforeTheNextIsMade) {
   Picture next(1, 1, {255, 255, 255, 255});
   const long after = residentKb();
   ASSERT_GT(before, 0);
-  EXPECT_LE(after, before - 3 * 1024) << "resident " << before << " kB before, " << after
-                                      << " kB after";
+  EXPECT_LE(after, before - 3 * 1024)
+      << "resident " << before << " kB before, " << after << " kB after";
   EXPECT_RGB_NEAR(PixelAt(0, 0), 51, 102, 153, 0);
   EXPECT_RGB_NEAR(PixelAt(1, 1), 51, 102, 153, 0);
 #endif

@@ -66,7 +66,7 @@ bool TexturesHaveName(const char *name) {
 }
 
 // The trace names pictures and never shows their texels.
-uint32_t BackendTextureBegin(int width, int height, const char *name) {
+uint32_t BackendTextureBegin(int width, int height, int, int, const char *name) {
   if (width <= 0 || height <= 0) return 0;
   return NewTexture(name, false);
 }

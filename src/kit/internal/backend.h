@@ -13,11 +13,14 @@ class KGraphic;
 // name. A picture is made a band of rows at a time: Begin returns 0 when no
 // texture could be made; Rows gives rows y .. y + rows - 1 (every row once,
 // in any order); End returns false, the texture gone, when the driver
-// failed it.
-uint32_t BackendTextureBegin(int width, int height, const char *name);
+// failed it. Every texel right of usedWidth or below usedHeight is
+// transparent black (0, 0, 0, 0): a backend may store only the rest.
+uint32_t BackendTextureBegin(int width, int height, int usedWidth, int usedHeight,
+                             const char *name);
 void BackendTextureRows(uint32_t texture, int y, int rows, const uint8_t *rgba);
 bool BackendTextureEnd(uint32_t texture);
-// A whole picture at once (the three above; graphics_common.cpp).
+// A whole picture at once, stored whole (the three above;
+// graphics_common.cpp).
 uint32_t BackendTextureCreate(const uint8_t *rgba, int width, int height, const char *name);
 void BackendTextureDestroy(uint32_t texture);
 // Sends the draw list so far to the screen (or the trace) and empties it.

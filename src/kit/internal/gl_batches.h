@@ -71,11 +71,16 @@ GlBatch GlBatchBegin(int first, const GlDrawKey &key, bool anySmooth, bool anyBl
 // The record's vertices, `added` of them in colour `color`, are in the batch.
 void GlBatchAdd(GlBatch *batch, int added, const float *color);
 
+// How a texture's texels are addressed: over 0 to 1 across the picture,
+// rows from the top or bottom-up (a screen grab), or in texels (a rectangle
+// texture).
+enum GlTexAddress { kTexUnit, kTexUnitFlipped, kTexTexels };
+
 // Writes a record's vertices at `to` and returns how many: two for a line,
 // through the pixel centres, six (two triangles) for anything else. src and
-// dst are the record's points or the part of them still drawn; flipped
-// says the texture's rows run bottom-up (a screen grab).
-int GlPutRecord(GlVertex *to, const DrawOp &op, const float *src, const float *dst, bool flipped);
+// dst are the record's points or the part of them still drawn.
+int GlPutRecord(GlVertex *to, const DrawOp &op, const float *src, const float *dst,
+                GlTexAddress address);
 
 // The fill over the whole picture that fades it to black by `opacity`.
 DrawOp GlFadeRecord(float opacity);

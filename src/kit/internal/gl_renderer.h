@@ -52,3 +52,7 @@ void GlRendererPresentFrame();
 bool GlRendererOffscreen();
 // Closes the frame's counters (the flip calls it after presenting).
 void GlRendererEndFrame();
+// The texels a picture's texture holds: its used box and border when it is
+// stored as a rectangle texture, else the whole picture. False for a
+// texture the renderer keeps no record of.
+bool GlRendererStoredSize(uint32_t texture, int *width, int *height);

@@ -53,6 +53,11 @@ struct GlTexture {
   uint8_t flipped;    // rows bottom-up (a screen grab)
   uint8_t allOpaque;  // every texel has alpha 255 (a grab, an opaque picture)
   int width, height;  // in texels, for the opacity map
+  // The picture is stored as a rectangle texture of its used box and a
+  // border of transparent black, addressed in texels (see
+  // BackendTextureBegin); else as a 2D texture of the whole picture.
+  uint8_t rectangle;
+  int storedWidth, storedHeight;  // the texels the texture holds
 };
 static constexpr int kTextureSlots = 256;
 static GlTexture textures[kTextureSlots];
@@ -95,13 +100,17 @@ struct GlState {
   bool offscreen;        // the frame is being drawn into frameBuffer
   int texEnv;            // GL_TEXTURE_ENV_MODE in force
   bool software;         // the renderer draws on the CPU (llvmpipe and the like)
+  bool rectangles;       // pictures may be stored as rectangle textures
+  bool rectangleOn;      // GL_TEXTURE_RECTANGLE is enabled (the bound texture is one)
   // Bytes of the textures deleted since their storage was last let go (a
   // texture without a record counts as large); reset by the letting go.
   size_t deletedBytes;
   // The picture between BackendTextureBegin and End (one at a time), its
-  // size for the rows' uploads whether or not it has a record; 0 otherwise.
+  // size and the texels stored of it, for the rows' uploads whether or not
+  // it has a record; 0 otherwise.
   GLuint loading;
   int loadingWidth, loadingHeight;
+  int loadingStoredWidth, loadingStoredHeight;
 };
 static GlState gl;
 
@@ -269,24 +278,68 @@ static float DestinationArea(const DrawOp &op) {
   return (maxX - minX) * (maxY - minY);
 }
 
+static GLenum TargetOf(const GlTexture *info) {
+  return info && info->rectangle ? GL_TEXTURE_RECTANGLE : GL_TEXTURE_2D;
+}
+
+// Binds a texture to its own target and enables that target, so draws
+// sample it: fixed function takes a rectangle texture over a 2D one while
+// both are enabled.
 static void BindTexture(GLuint name) {
+  const GlTexture *info = TextureInfo(name);
+  const bool rectangle = info && info->rectangle;
+  if (rectangle != gl.rectangleOn) {
+    if (rectangle) {
+      glEnable(GL_TEXTURE_RECTANGLE);
+    } else {
+      glDisable(GL_TEXTURE_RECTANGLE);
+    }
+    gl.rectangleOn = rectangle;
+  }
   if (gl.bound == name) return;
-  glBindTexture(GL_TEXTURE_2D, name);
+  glBindTexture(TargetOf(info), name);
   gl.bound = name;
+}
+
+// A rectangle texture cannot wrap: a picture stored as its used box that
+// is asked to repeat becomes a 2D texture of the whole picture, under the
+// same name, the rest transparent black as it was in the file, before the
+// first such draw of it is put in a batch. Its sampling is set afresh.
+static void StoreWhole(GlTexture *info) {
+  const int w = info->width, h = info->height;
+  const int sw = info->storedWidth, sh = info->storedHeight;
+  std::vector<uint8_t> box(size_t(sw) * sh * 4), whole(size_t(w) * h * 4, 0);
+  BindTexture(info->name);
+  glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_UNSIGNED_BYTE, box.data());
+  for (int y = 0; y < sh; y++) {
+    std::copy_n(&box[size_t(y) * sw * 4], size_t(sw) * 4, &whole[size_t(y) * w * 4]);
+  }
+  GLuint name = info->name;
+  glDeleteTextures(1, &name);
+  info->rectangle = 0;
+  info->known = 0;
+  info->storedWidth = w;
+  info->storedHeight = h;
+  // A compatibility context makes a new texture for a name bound unused.
+  gl.bound = 0;
+  BindTexture(name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, whole.data());
+  gl.deletedBytes += box.size();
 }
 
 // Filtering and wrap of the bound texture.
 static void SetSampling(GLuint name, bool smooth, bool repeat) {
   GlTexture *info = TextureInfo(name);
+  const GLenum target = TargetOf(info);
   if (!info || !info->known || info->smooth != smooth) {
     GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
   }
   if (!info || !info->known || info->repeat != repeat) {
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
   }
   if (info) {
     info->known = 1;
@@ -384,6 +437,9 @@ bool GlRendererInit() {
   glClear(GL_COLOR_BUFFER_BIT);
 
   gl.software = IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+  const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+  const bool gl31 = version && (version[0] > '3' || (version[0] == '3' && version[2] >= '1'));
+  gl.rectangles = gl.software && (gl31 || SDL_GL_ExtensionSupported("GL_ARB_texture_rectangle"));
   gl.ready = glGetError() == GL_NO_ERROR;
   glRendererStats = GlRendererStats{};
   return gl.ready;
@@ -429,6 +485,7 @@ static bool MakeOffscreenFrame() {
     info->flipped = 1;
     info->allOpaque = 1;
     info->width = info->height = kPictureSize;
+    info->storedWidth = info->storedHeight = kPictureSize;
   }
   SetSampling(gl.frameTexture, false, false);
   fbCalls.gen(1, &gl.frameBuffer);
@@ -634,6 +691,16 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     const DrawOp &op = ops[i];
     if (!GlDrawsSomething(op)) continue;
     bool untextured = op.kind == kOpFill || op.kind == kOpLine;
+    if (!untextured && op.repeat) {
+      GlTexture *info = TextureInfo(op.texture);
+      if (info && info->rectangle) {
+        // The records of it before went in addressed in texels.
+        DrawBatch(batch);
+        batch = GlBatch{};
+        strip.lastQuad = -1;
+        StoreWhole(info);
+      }
+    }
 
     GlDrawKey key = GlKeyOf(op, gl.white);
     bool exact = key.smooth && TexelExact(op);
@@ -656,7 +723,7 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
 
     const float *src = op.src, *dst = op.dst;
     float partSrc[8], partDst[8];
-    bool flipped = false;
+    GlTexAddress address = kTexUnit;
     if (!untextured) {
       // Only the pixels that can show: the draw less its transparent
       // margins and less what later opaque draws cover.
@@ -687,14 +754,17 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
         }
       }
       const GlTexture *info = TextureInfo(op.texture);
-      flipped = info && info->flipped;
+      address = !info             ? kTexUnit
+                : info->rectangle ? kTexTexels
+                : info->flipped   ? kTexUnitFlipped
+                                  : kTexUnit;
     }
     int added;
     if (op.kind == kOpLine || glRendererDrawsHidden) {
-      added = GlPutRecord(&vertices[used], op, src, dst, flipped);
+      added = GlPutRecord(&vertices[used], op, src, dst, address);
     } else {
       GlVertex quad[6];
-      GlPutRecord(quad, op, src, dst, flipped);
+      GlPutRecord(quad, op, src, dst, address);
       added = PutStripped(&batch, &strip, used, quad);
       // The last quad's six vertices became the strip's four.
       if (added == 0) used -= 2, added = 2;
@@ -785,6 +855,14 @@ void GlRendererEndFrame() {
   glRendererStats.ops = 0;
 }
 
+bool GlRendererStoredSize(uint32_t texture, int *width, int *height) {
+  const GlTexture *info = TextureInfo(texture);
+  if (!info) return false;
+  *width = info->storedWidth;
+  *height = info->storedHeight;
+  return true;
+}
+
 // The small blocks freed with a game's pictures and the driver's work for
 // them (its shaders' compiling among them) leave holes in the heap that
 // glibc keeps: handed back, the menu after a game holds half a megabyte
@@ -829,7 +907,29 @@ static void LetGoOfDeletedTextures() {
   }
 }
 
-uint32_t BackendTextureBegin(int width, int height, const char *name) {
+static bool PowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// On a software renderer a texture is the program's own memory. A picture
+// whose used box leaves out a quarter of a megabyte or more of it is stored
+// as a rectangle texture of the box and one border of transparent black on
+// the right and below: sampling past the border clamps to black, as the
+// whole picture gives there, so every draw shows the same pixels. Its sides
+// must be powers of two, so that its texel addresses are its unit ones
+// scaled exactly. The menu's 1024-pixel picture uses 640 by 638 texels:
+// 1.6 MB instead of 4.
+static void ChooseStorage(GlTexture *info, int width, int height, int usedWidth, int usedHeight) {
+  info->storedWidth = width;
+  info->storedHeight = height;
+  if (!gl.rectangles || !PowerOfTwo(width) || !PowerOfTwo(height)) return;
+  const int w = std::clamp(usedWidth + 1, 1, width), h = std::clamp(usedHeight + 1, 1, height);
+  if ((size_t(width) * height - size_t(w) * h) * 4 < kLetGoBytes) return;
+  info->rectangle = 1;
+  info->storedWidth = w;
+  info->storedHeight = h;
+}
+
+uint32_t BackendTextureBegin(int width, int height, int usedWidth, int usedHeight,
+                             const char *name) {
   if (!gl.ready || width <= 0 || height <= 0) return 0;
   // A new picture may take the name of one a kept frame drew.
   FrameForget();
@@ -845,9 +945,16 @@ uint32_t BackendTextureBegin(int width, int height, const char *name) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   if (texture == 0) return 0;
+  gl.loadingStoredWidth = width;
+  gl.loadingStoredHeight = height;
+  if (GlTexture *info = NewTextureInfo(texture)) {
+    ChooseStorage(info, width, height, usedWidth, usedHeight);
+    gl.loadingStoredWidth = info->storedWidth;
+    gl.loadingStoredHeight = info->storedHeight;
+  }
   BindTexture(texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  NewTextureInfo(texture);
+  glTexImage2D(TargetOf(TextureInfo(texture)), 0, GL_RGBA8, gl.loadingStoredWidth,
+               gl.loadingStoredHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   // Nearest and clamped until a picture asks otherwise.
   SetSampling(texture, false, false);
   OpacityBegin(texture, width, height);
@@ -862,8 +969,16 @@ void BackendTextureRows(uint32_t texture, int y, int rows, const uint8_t *rgba) 
   if (!gl.ready || texture == 0 || texture != gl.loading || !rgba || y < 0 || rows <= 0 ||
       y + rows > gl.loadingHeight)
     return;
-  BindTexture(texture);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, gl.loadingWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  // Of a picture stored as its used box, only the rows and columns kept.
+  const int storedRows = std::min(rows, gl.loadingStoredHeight - y);
+  if (storedRows > 0) {
+    BindTexture(texture);
+    const bool part = gl.loadingStoredWidth != gl.loadingWidth;
+    if (part) glPixelStorei(GL_UNPACK_ROW_LENGTH, gl.loadingWidth);
+    glTexSubImage2D(TargetOf(TextureInfo(texture)), 0, 0, y, gl.loadingStoredWidth, storedRows,
+                    GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (part) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
   OpacityRows(texture, y, rows, rgba);
   HiddenMapRows(texture, y, rows, rgba);
 }
@@ -887,7 +1002,8 @@ void BackendTextureDestroy(uint32_t texture) {
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);
   const GlTexture *info = TextureInfo(name);
-  gl.deletedBytes += info ? size_t(info->width) * size_t(info->height) * 4 : kLetGoBytes;
+  gl.deletedBytes +=
+      info ? size_t(info->storedWidth) * size_t(info->storedHeight) * 4 : kLetGoBytes;
   FreeTextureInfo(name);
   HiddenForgetPicture(name);
 }
@@ -903,6 +1019,11 @@ bool BackendGrabScreen(KGraphic *into) {
   // The picture's texels change under its name.
   FrameForget();
   GLuint texture = into->texture;
+  // A grab is never a rectangle texture: one the picture had goes.
+  if (const GlTexture *old = TextureInfo(texture); old && old->rectangle) {
+    BackendTextureDestroy(texture);
+    into->texture = texture = 0;
+  }
   if (texture == 0) glGenTextures(1, &texture);
   if (texture == 0) return false;
   BindTexture(texture);
@@ -927,6 +1048,7 @@ bool BackendGrabScreen(KGraphic *into) {
     info->flipped = 1;
     info->allOpaque = 1;
     info->width = info->height = kPictureSize;
+    info->storedWidth = info->storedHeight = size;
   }
   into->texture = texture;
   into->width = kPictureSize;

@@ -147,7 +147,8 @@ void DrawOps(const DrawOp *ops, int count) {
     }
     const Texture *t = Find(op.texture);
     const bool flipped = t && t->flipped;
-    const int added = GlPutRecord(&vertices[used], op, op.src, op.dst, flipped);
+    const int added =
+        GlPutRecord(&vertices[used], op, op.src, op.dst, flipped ? kTexUnitFlipped : kTexUnit);
     used += added;
     GlBatchAdd(&batch, added, op.color);
   }
@@ -300,7 +301,8 @@ void WebGlPresent(float fadeOpacity) {
 static GLuint loading;
 static int loadingWidth, loadingHeight;
 
-uint32_t BackendTextureBegin(int width, int height, const char *name) {
+// WebGL 1 has no rectangle textures: a picture is stored whole.
+uint32_t BackendTextureBegin(int width, int height, int, int, const char *name) {
   if (!gl.context || width <= 0 || height <= 0) return 0;
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);

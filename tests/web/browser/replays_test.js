@@ -183,6 +183,10 @@ async function playedGame(browser) {
   // Back at the menu as the watch found it (High scores lit, after the
   // game's entry), the game plays again.
   await page.click("#replays-close");
+  // Its keys only once the menu runs again (its picture back, frames
+  // passing): on a loaded machine the watch's end can take a while.
+  await page.waitForFunction(() => (Module.quilbaraPictures || {})["menu.tga"], {timeout: 20000});
+  await later(page, 5);
   await page.keyboard.press("ArrowUp");
   await page.keyboard.press("ArrowUp");
   await page.keyboard.press("Enter");

@@ -345,10 +345,7 @@ TEST_F(SdlKit, PicturesFromFilesLoadBandByBand) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const TgaTestPicture f = MakeTgaTestPicture(c.width, c.height, c.rle, c.topLeft);
     const std::string path = folder + "/picture.tga";
-    FILE *out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    ASSERT_EQ(std::fwrite(f.file.data(), 1, f.file.size(), out), f.file.size());
-    std::fclose(out);
+    ASSERT_TRUE(SaveTgaTestFile(path, f.file));
 
     KGraphic picture;
     ASSERT_TRUE(picture.LoadPicture(path.c_str(), true, true));
@@ -393,11 +390,7 @@ TEST_F(SdlKit, APictureStoredAsItsUsedPartDrawsAsTheWholeDoes) {
   }
   const std::string folder = MakeTempFolder();
   const std::string path = folder + "/used.tga";
-  const std::vector<uint8_t> file = TgaTestFile(rgba, size, size, true, false);
-  FILE *out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
-  std::fclose(out);
+  ASSERT_TRUE(SaveTgaTestFile(path, TgaTestFile(rgba, size, size, true, false)));
   KGraphic part;
   ASSERT_TRUE(part.LoadPicture(path.c_str(), true, true));
   Picture whole(size, size, rgba);

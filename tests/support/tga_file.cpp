@@ -1,5 +1,6 @@
 #include "support/tga_file.h"
 
+#include <cstdio>
 #include <cstring>
 
 static void PushPixel(std::vector<uint8_t> *file, const uint8_t *rgba) {
@@ -55,4 +56,11 @@ std::vector<uint8_t> TgaTestFile(const std::vector<uint8_t> &rgba, int width, in
     i += raw;
   }
   return file;
+}
+
+bool SaveTgaTestFile(const std::string &path, const std::vector<uint8_t> &file) {
+  FILE *out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool whole = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  return std::fclose(out) == 0 && whole;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct TgaTestPicture {
@@ -16,3 +17,5 @@ TgaTestPicture MakeTgaTestPicture(int width, int height, bool rle, bool topLeft)
 // The file of given pixels (rows from the top), coded the same way.
 std::vector<uint8_t> TgaTestFile(const std::vector<uint8_t> &rgba, int width, int height, bool rle,
                                  bool topLeft);
+// Writes a file's bytes to `path`; false when they could not all be written.
+bool SaveTgaTestFile(const std::string &path, const std::vector<uint8_t> &file);

@@ -111,6 +111,7 @@ struct GlState {
   GLuint loading;
   int loadingWidth, loadingHeight;
   int loadingStoredWidth, loadingStoredHeight;
+  GLenum loadingTarget;
 };
 static GlState gl;
 
@@ -286,6 +287,8 @@ static GLenum TargetOf(const GlTexture *info) {
 // sample it: fixed function takes a rectangle texture over a 2D one while
 // both are enabled.
 static void BindTexture(GLuint name) {
+  // The target was enabled when the texture was bound.
+  if (gl.bound == name) return;
   const GlTexture *info = TextureInfo(name);
   const bool rectangle = info && info->rectangle;
   if (rectangle != gl.rectangleOn) {
@@ -296,7 +299,6 @@ static void BindTexture(GLuint name) {
     }
     gl.rectangleOn = rectangle;
   }
-  if (gl.bound == name) return;
   glBindTexture(TargetOf(info), name);
   gl.bound = name;
 }
@@ -691,15 +693,13 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
     const DrawOp &op = ops[i];
     if (!GlDrawsSomething(op)) continue;
     bool untextured = op.kind == kOpFill || op.kind == kOpLine;
-    if (!untextured && op.repeat) {
-      GlTexture *info = TextureInfo(op.texture);
-      if (info && info->rectangle) {
-        // The records of it before went in addressed in texels.
-        DrawBatch(batch);
-        batch = GlBatch{};
-        strip.lastQuad = -1;
-        StoreWhole(info);
-      }
+    GlTexture *info = untextured ? nullptr : TextureInfo(op.texture);
+    if (info && info->rectangle && op.repeat) {
+      // The records of it before went in addressed in texels.
+      DrawBatch(batch);
+      batch = GlBatch{};
+      strip.lastQuad = -1;
+      StoreWhole(info);
     }
 
     GlDrawKey key = GlKeyOf(op, gl.white);
@@ -753,7 +753,6 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
           src = partSrc, dst = partDst;
         }
       }
-      const GlTexture *info = TextureInfo(op.texture);
       address = !info             ? kTexUnit
                 : info->rectangle ? kTexTexels
                 : info->flipped   ? kTexUnitFlipped
@@ -952,9 +951,10 @@ uint32_t BackendTextureBegin(int width, int height, int usedWidth, int usedHeigh
     gl.loadingStoredWidth = info->storedWidth;
     gl.loadingStoredHeight = info->storedHeight;
   }
+  gl.loadingTarget = TargetOf(TextureInfo(texture));
   BindTexture(texture);
-  glTexImage2D(TargetOf(TextureInfo(texture)), 0, GL_RGBA8, gl.loadingStoredWidth,
-               gl.loadingStoredHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(gl.loadingTarget, 0, GL_RGBA8, gl.loadingStoredWidth, gl.loadingStoredHeight, 0,
+               GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   // Nearest and clamped until a picture asks otherwise.
   SetSampling(texture, false, false);
   OpacityBegin(texture, width, height);
@@ -975,8 +975,8 @@ void BackendTextureRows(uint32_t texture, int y, int rows, const uint8_t *rgba) 
     BindTexture(texture);
     const bool part = gl.loadingStoredWidth != gl.loadingWidth;
     if (part) glPixelStorei(GL_UNPACK_ROW_LENGTH, gl.loadingWidth);
-    glTexSubImage2D(TargetOf(TextureInfo(texture)), 0, 0, y, gl.loadingStoredWidth, storedRows,
-                    GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(gl.loadingTarget, 0, 0, y, gl.loadingStoredWidth, storedRows, GL_RGBA,
+                    GL_UNSIGNED_BYTE, rgba);
     if (part) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   }
   OpacityRows(texture, y, rows, rgba);

@@ -1,7 +1,12 @@
 // Turning the draw list into GL vertices and batches (internal/gl_batches.h).
 #include "kit/internal/gl_batches.h"
 
+#include <cmath>
+
 #include "kit/internal/window_fit.h"
+
+const uint8_t kGlLineTexels[kGlLineTexelCount * 4] = {255, 255, 255, 0,   255, 255,
+                                                      255, 255, 255, 255, 255, 0};
 
 static bool Untextured(const DrawOp &op) { return op.kind == kOpFill || op.kind == kOpLine; }
 
@@ -10,21 +15,20 @@ bool GlDrawsSomething(const DrawOp &op) {
   return Untextured(op) || (op.texture != 0 && op.texWidth > 0 && op.texHeight > 0);
 }
 
-GlDrawKey GlKeyOf(const DrawOp &op, uint32_t white) {
+GlDrawKey GlKeyOf(const DrawOp &op, uint32_t white, uint32_t line) {
   bool untextured = Untextured(op);
   GlDrawKey key;
-  key.texture = untextured ? white : op.texture;
+  key.texture = op.kind == kOpLine ? line : untextured ? white : op.texture;
   key.blend = op.blend;
-  key.smooth = untextured ? 0 : op.smooth;
+  key.smooth = op.kind == kOpLine ? 1 : untextured ? 0 : op.smooth;
   key.repeat = untextured ? 0 : op.repeat;
-  key.lines = op.kind == kOpLine;
   return key;
 }
 
 bool GlBatchJoin(GlBatch *batch, const GlDrawKey &key, bool anySmooth, bool anyBlend) {
   const GlDrawKey &b = batch->key;
   bool fits = batch->count > 0 && b.texture == key.texture && b.repeat == key.repeat &&
-              b.lines == key.lines && (b.smooth == key.smooth || anySmooth || batch->anySmooth) &&
+              (b.smooth == key.smooth || anySmooth || batch->anySmooth) &&
               (b.blend == key.blend || (anyBlend && b.blend == kBlendNormal) ||
                (batch->anyBlend && key.blend == kBlendNormal));
   if (!fits) return false;
@@ -59,15 +63,31 @@ static int PutQuad(GlVertex *to, const float *dst, const float *uv, const float 
   return 6;
 }
 
+// A line is drawn anti-aliased as a quad: through the pixel centres, so a
+// line at whole coordinates lies on the row or column it names; a pixel to
+// either side, where the cross-section's clear texels fall, so that row
+// takes the whole colour and its neighbours none; and half a pixel past
+// each end, as far as a one-pixel line's square end reaches. A line of no
+// length is a dot.
+static int PutLine(GlVertex *to, const float *dst, const float *color) {
+  const float x1 = dst[0] + 0.5f, y1 = dst[1] + 0.5f, x2 = dst[2] + 0.5f, y2 = dst[3] + 0.5f;
+  const float dx = x2 - x1, dy = y2 - y1, length = std::sqrt(dx * dx + dy * dy);
+  const float alongX = length > 0.0f ? dx / length : 1.0f;
+  const float alongY = length > 0.0f ? dy / length : 0.0f;
+  const float endX = 0.5f * alongX, endY = 0.5f * alongY;  // half a pixel along
+  const float sideX = -alongY, sideY = alongX;              // a pixel across
+  const float quad[8] = {x1 - endX + sideX, y1 - endY + sideY, x2 + endX + sideX,
+                         y2 + endY + sideY, x2 + endX - sideX, y2 + endY - sideY,
+                         x1 - endX - sideX, y1 - endY - sideY};
+  // The centres of the first and last texels: the line's two edges.
+  const float edge = 0.5f / kGlLineTexelCount, farEdge = 1.0f - edge;
+  const float uv[8] = {edge, 0.5f, edge, 0.5f, farEdge, 0.5f, farEdge, 0.5f};
+  return PutQuad(to, quad, uv, color);
+}
+
 int GlPutRecord(GlVertex *to, const DrawOp &op, const float *src, const float *dst,
                 GlTexAddress address) {
-  if (op.kind == kOpLine) {
-    // Through the pixel centres, so a line at whole coordinates lights
-    // exactly the row or column it names.
-    PutVertex(&to[0], dst[0] + 0.5f, dst[1] + 0.5f, 0.5f, 0.5f, op.color);
-    PutVertex(&to[1], dst[2] + 0.5f, dst[3] + 0.5f, 0.5f, 0.5f, op.color);
-    return 2;
-  }
+  if (op.kind == kOpLine) return PutLine(to, dst, op.color);
   if (op.kind == kOpFill) {
     static const float kWhiteUv[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     return PutQuad(to, dst, kWhiteUv, op.color);

@@ -17,22 +17,29 @@ static DrawOp Record(uint8_t kind, uint32_t texture) {
 }
 
 TEST(GlBatches, WhatDrawsAndWithWhichState) {
-  const uint32_t white = 7;
+  const uint32_t white = 7, lineTexture = 8;
   DrawOp fill = Record(kOpFill, 0);
   fill.smooth = fill.repeat = 1;
-  GlDrawKey key = GlKeyOf(fill, white);
+  GlDrawKey key = GlKeyOf(fill, white, lineTexture);
   EXPECT_TRUE(GlDrawsSomething(fill));
   // Fills take the white texture, and its sampling never varies.
   EXPECT_EQ(key.texture, white);
   EXPECT_EQ(key.smooth, 0);
   EXPECT_EQ(key.repeat, 0);
-  EXPECT_EQ(key.lines, 0);
-  EXPECT_EQ(GlKeyOf(Record(kOpLine, 0), white).lines, 1);
+  // Lines take the cross-section, always filtered: their edges are its
+  // blend from opaque to clear.
+  DrawOp line = Record(kOpLine, 0);
+  line.smooth = 0;
+  line.repeat = 1;
+  key = GlKeyOf(line, white, lineTexture);
+  EXPECT_EQ(key.texture, lineTexture);
+  EXPECT_EQ(key.smooth, 1);
+  EXPECT_EQ(key.repeat, 0);
 
   DrawOp sprite = Record(kOpXform, 3);
   sprite.smooth = 1;
   sprite.blend = kBlendAdd;
-  key = GlKeyOf(sprite, white);
+  key = GlKeyOf(sprite, white, lineTexture);
   EXPECT_EQ(key.texture, 3u);
   EXPECT_EQ(key.smooth, 1);
   EXPECT_EQ(key.blend, kBlendAdd);
@@ -45,10 +52,9 @@ TEST(GlBatches, WhatDrawsAndWithWhichState) {
 }
 
 TEST(GlBatches, WhichRecordsShareADrawCall) {
-  const GlDrawKey normal{3, kBlendNormal, 1, 0, 0}, nearest{3, kBlendNormal, 0, 0, 0},
-      opaque{3, kBlendOpaque, 1, 0, 0}, additive{3, kBlendAdd, 1, 0, 0},
-      otherTexture{4, kBlendNormal, 1, 0, 0}, wrapping{3, kBlendNormal, 1, 1, 0},
-      lines{3, kBlendNormal, 1, 0, 1};
+  const GlDrawKey normal{3, kBlendNormal, 1, 0}, nearest{3, kBlendNormal, 0, 0},
+      opaque{3, kBlendOpaque, 1, 0}, additive{3, kBlendAdd, 1, 0}, otherTexture{4, kBlendNormal, 1, 0},
+      wrapping{3, kBlendNormal, 1, 1};
   struct Case {
     const char *what;
     GlDrawKey batch;
@@ -61,7 +67,6 @@ TEST(GlBatches, WhichRecordsShareADrawCall) {
       {"same state", normal, false, false, normal, false, false, true, 1, kBlendNormal},
       {"other texture", normal, true, true, otherTexture, true, true, false, 1, kBlendNormal},
       {"other wrap", normal, true, true, wrapping, true, true, false, 1, kBlendNormal},
-      {"lines among quads", normal, true, true, lines, true, true, false, 1, kBlendNormal},
       {"other filtering", normal, false, false, nearest, false, false, false, 1, kBlendNormal},
       // A record that looks the same either way takes the batch's filtering;
       // a batch of such records takes the record's.
@@ -93,7 +98,7 @@ TEST(GlBatches, WhichRecordsShareADrawCall) {
 }
 
 TEST(GlBatches, BatchStaysWhiteOnlyWhileEveryVertexIs) {
-  GlBatch batch = GlBatchBegin(0, GlDrawKey{3, kBlendNormal, 0, 0, 0}, false, false);
+  GlBatch batch = GlBatchBegin(0, GlDrawKey{3, kBlendNormal, 0, 0}, false, false);
   const float white[4] = {1, 1, 1, 1};
   GlBatchAdd(&batch, 6, white);
   EXPECT_EQ(batch.white, 1);
@@ -112,13 +117,35 @@ TEST(GlBatches, BatchStaysWhiteOnlyWhileEveryVertexIs) {
 
 TEST(GlBatches, RecordVertices) {
   GlVertex v[6];
-  // A line runs through the centres of the pixels it names.
-  DrawOp line = Record(kOpLine, 0);
-  ASSERT_EQ(GlPutRecord(v, line, line.src, line.dst, kTexUnit), 2);
-  EXPECT_FLOAT_EQ(v[0].x, 100.5f);
-  EXPECT_FLOAT_EQ(v[0].y, 50.5f);
-  EXPECT_FLOAT_EQ(v[1].x, 116.5f);
-  EXPECT_FLOAT_EQ(v[1].y, 50.5f);
+  // A line is a quad around the line through the centres of the pixels it
+  // names: a pixel to either side, where the cross-section is clear, and
+  // half a pixel past each end.
+  const float edge = 0.5f / kGlLineTexelCount;
+  struct LineCase {
+    const char *what;
+    float ends[4];
+    float corners[8];
+  } lines[] = {
+      {"along a row", {100, 50, 116, 50}, {100, 51.5f, 117, 51.5f, 117, 49.5f, 100, 49.5f}},
+      {"up a column", {20, 30, 20, 10}, {21.5f, 31, 21.5f, 10, 19.5f, 10, 19.5f, 31}},
+      {"three across, four down", {0, 0, 3, 4},
+       {0.5f - 0.3f - 0.8f, 0.5f - 0.4f + 0.6f, 3.5f + 0.3f - 0.8f, 4.5f + 0.4f + 0.6f,
+        3.5f + 0.3f + 0.8f, 4.5f + 0.4f - 0.6f, 0.5f - 0.3f + 0.8f, 0.5f - 0.4f - 0.6f}},
+      {"no length: a dot", {7, 7, 7, 7}, {7, 8.5f, 8, 8.5f, 8, 6.5f, 7, 6.5f}},
+  };
+  for (const LineCase &c : lines) {
+    DrawOp line = Record(kOpLine, 0);
+    for (int i = 0; i < 4; i++) line.dst[i] = c.ends[i];
+    ASSERT_EQ(GlPutRecord(v, line, line.src, line.dst, kTexUnit), 6) << c.what;
+    const int corner[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; i++) {
+      const int k = corner[i];
+      EXPECT_NEAR(v[i].x, c.corners[k * 2], 1e-5f) << c.what << " corner " << k;
+      EXPECT_NEAR(v[i].y, c.corners[k * 2 + 1], 1e-5f) << c.what << " corner " << k;
+      EXPECT_FLOAT_EQ(v[i].u, k < 2 ? edge : 1.0f - edge) << c.what << " corner " << k;
+      EXPECT_FLOAT_EQ(v[i].v, 0.5f) << c.what;
+    }
+  }
 
   // A quad is the triangles 1-2-3 and 1-3-4; a fill samples the white texel.
   DrawOp fill = Record(kOpFill, 0);

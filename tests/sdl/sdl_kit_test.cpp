@@ -272,6 +272,11 @@ TEST_F(SdlKit, LinesAreOnePixelOnTheirRowAndFillsCoverTheirRectangle) {
   EXPECT_EQ(PixelAt(215, 300).r, 255);
   EXPECT_EQ(PixelAt(205, 299).r, 0);
   EXPECT_EQ(PixelAt(205, 301).r, 0);
+  // Both pixels it names, and nothing past them.
+  EXPECT_EQ(PixelAt(200, 300).r, 255);
+  EXPECT_EQ(PixelAt(220, 300).r, 255);
+  EXPECT_EQ(PixelAt(199, 300).r, 0);
+  EXPECT_EQ(PixelAt(221, 300).r, 0);
   EXPECT_EQ(PixelAt(250, 310).g, 255);
   EXPECT_EQ(PixelAt(249, 310).g, 0);
   EXPECT_EQ(PixelAt(251, 310).g, 0);
@@ -279,6 +284,42 @@ TEST_F(SdlKit, LinesAreOnePixelOnTheirRowAndFillsCoverTheirRectangle) {
   EXPECT_EQ(PixelAt(309, 304).b, 255);
   EXPECT_EQ(PixelAt(310, 304).b, 0);
   EXPECT_EQ(PixelAt(309, 305).b, 0);
+}
+
+// A slanted line is smoothed, not stepped: across each column it spreads
+// over the pixels it passes, in all about as bright as the column's share
+// of a one-pixel line of its slope (1 / cos of its angle; a pixel's share is
+// taken from its centre's distance, so a column can be some way off), and
+// lights nothing a pixel or more from its middle.
+TEST_F(SdlKit, SlantedLinesAreSmoothedAndKeepTheirBrightness) {
+  struct Case {
+    float dx, dy;  // from (100, 200)
+  } cases[] = {{200, 0}, {200, 50}, {200, 120}, {200, 200}};
+  for (const Case &c : cases) {
+    Clear(0, 0, 0);
+    KGraphic::DrawLine(100, 200, 100 + c.dx, 200 + c.dy, 1, 1, 1, 1);
+    const float slope = c.dy / c.dx, expected = std::sqrt(1 + slope * slope);
+    int partial = 0;
+    for (int x = 120; x < 280; x++) {
+      // The line's middle in this column's pixel centre.
+      const float middle = 200.5f + slope * (x + 0.5f - 100.5f);
+      float sum = 0;
+      for (int y = int(middle) - 4; y <= int(middle) + 4; y++) {
+        const int level = PixelAt(x, y).r;
+        const float across = std::fabs(y + 0.5f - middle) / expected;
+        if (across >= 1.0f) {
+          EXPECT_EQ(level, 0) << c.dy << ": " << x << "," << y;
+        }
+        if (level > 0 && level < 255) partial++;
+        sum += level / 255.0f;
+      }
+      EXPECT_NEAR(sum, expected, 0.15f * expected)
+          << "slope " << c.dy << "/" << c.dx << ", column " << x;
+    }
+    if (c.dy != 0) {
+      EXPECT_GT(partial, 100) << c.dy << ": a stepped line has no partial pixels";
+    }
+  }
 }
 
 TEST_F(SdlKit, GrabbedScreenDrawsBackUprightAndOpaque) {

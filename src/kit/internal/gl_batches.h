@@ -1,5 +1,5 @@
 // The draw list as GL vertices and batches, without GL itself: the vertex
-// layout both renderers upload, the quads and lines a record becomes, the
+// layout both renderers upload, the quad a record becomes, the
 // texture coordinates, and the rule for which records go out in one draw
 // call. The desktop's GL 2.1 path (sdl/gl_renderer.cpp) and the browser's
 // WebGL path (web/webgl.cpp) both build their frames with it and keep only
@@ -21,14 +21,21 @@ struct GlVertex {
 // Six vertices per record, whatever the list holds, plus the fade.
 constexpr int kGlMaxVertices = kDrawListCapacity * 6 + 6;
 
-// The GL state a record asks for. Fills and lines take the renderer's 1x1
-// white texture and neither filter nor wrap.
+// A line's cross-section, the texture each renderer makes for its lines: a
+// row of three white texels, clear, opaque, clear, sampled linearly and
+// clamped. Across the quad a line becomes it gives every pixel the share
+// of a one-pixel line that lies over it.
+constexpr int kGlLineTexelCount = 3;
+extern const uint8_t kGlLineTexels[kGlLineTexelCount * 4];
+
+// The GL state a record asks for. Fills take the renderer's 1x1 white
+// texture and neither filter nor wrap; lines take its cross-section
+// texture, filtered.
 struct GlDrawKey {
   uint32_t texture;
   uint8_t blend;   // DrawBlend
   uint8_t smooth;  // linear filtering
   uint8_t repeat;  // wrapping
-  uint8_t lines;   // GL_LINES, else GL_TRIANGLES
 };
 
 // A run of vertices drawn in one call and the state it is drawn with.
@@ -54,9 +61,9 @@ struct GlBatch {
 // texture of some size.
 bool GlDrawsSomething(const DrawOp &op);
 
-// The state of a record as the list asks for it; white is the renderer's
-// white texture.
-GlDrawKey GlKeyOf(const DrawOp &op, uint32_t white);
+// The state of a record as the list asks for it; white and line are the
+// renderer's white and cross-section textures.
+GlDrawKey GlKeyOf(const DrawOp &op, uint32_t white, uint32_t line);
 
 // Adds a record of this key to the batch if it can share its draw call; the
 // batch then takes the state the record needs. anySmooth and anyBlend say
@@ -76,9 +83,9 @@ void GlBatchAdd(GlBatch *batch, int added, const float *color);
 // texture).
 enum GlTexAddress { kTexUnit, kTexUnitFlipped, kTexTexels };
 
-// Writes a record's vertices at `to` and returns how many: two for a line,
-// through the pixel centres, six (two triangles) for anything else. src and
-// dst are the record's points or the part of them still drawn.
+// Writes a record's six vertices (two triangles) at `to` and returns how
+// many. src and dst are the record's points or the part of them still
+// drawn.
 int GlPutRecord(GlVertex *to, const DrawOp &op, const float *src, const float *dst,
                 GlTexAddress address);
 

@@ -88,7 +88,8 @@ static GlFramebufferCalls fbCalls;
 // batch sets them.
 struct GlState {
   bool ready;
-  GLuint white;  // 1x1 white texture of fills, lines and the fade
+  GLuint white;  // 1x1 white texture of fills and the fade
+  GLuint line;   // a line's cross-section (kGlLineTexels), filtered
   GLuint bound;  // texture bound to unit 0
   int blend;     // DrawBlend in force, -1 unknown
   bool viewSet;  // the projection and viewport below are in force
@@ -365,8 +366,10 @@ static void DrawBatch(const GlBatch &batch) {
   if (batch.count == 0) return;
   const GlDrawKey &key = batch.key;
   BindTexture(key.texture);
-  // The white texture is one texel: its sampling never matters.
-  if (key.texture != gl.white) SetSampling(key.texture, key.smooth, key.repeat);
+  // The white texture is one texel: its sampling never matters. The
+  // line's keeps the sampling it was made with.
+  if (key.texture != gl.white && key.texture != gl.line)
+    SetSampling(key.texture, key.smooth, key.repeat);
   SetBlend(key.blend);
   // A white batch's texel alone is the colour: the texture replaces rather
   // than modulates, the same pixels for one multiply a pixel less.
@@ -375,13 +378,8 @@ static void DrawBatch(const GlBatch &batch) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, texEnv);
     gl.texEnv = texEnv;
   }
-  // Lines are drawn anti-aliased (their coverage goes into alpha, so they
-  // keep normal blending, below); GL_LINE_SMOOTH touches nothing else.
-  if (key.lines) glEnable(GL_LINE_SMOOTH);
-  GLenum mode = batch.strip ? GL_TRIANGLE_STRIP : key.lines ? GL_LINES : GL_TRIANGLES;
-  glDrawArrays(mode, batch.first, batch.count);
+  glDrawArrays(batch.strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, batch.first, batch.count);
   glRendererStats.vertices += batch.count;
-  if (key.lines) glDisable(GL_LINE_SMOOTH);
   glRendererStats.drawCalls++;
 }
 
@@ -431,6 +429,19 @@ bool GlRendererInit() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  // Lines are anti-aliased through this texture rather than GL_LINE_SMOOTH:
+  // on llvmpipe smoothed lines take a stage of their own, whose shaders
+  // took 0.7 MB at the first warp-in and kept it.
+  glGenTextures(1, &gl.line);
+  glBindTexture(GL_TEXTURE_2D, gl.line);
+  gl.bound = gl.line;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGlLineTexelCount, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               kGlLineTexels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
@@ -514,6 +525,7 @@ static bool MakeOffscreenFrame() {
 void GlRendererShutdown() {
   if (!gl.ready) return;
   if (gl.white) glDeleteTextures(1, &gl.white);
+  if (gl.line) glDeleteTextures(1, &gl.line);
   if (gl.frameBuffer) {
     fbCalls.bind(GL_FRAMEBUFFER, 0);
     fbCalls.remove(1, &gl.frameBuffer);
@@ -702,11 +714,11 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
       StoreWhole(info);
     }
 
-    GlDrawKey key = GlKeyOf(op, gl.white);
-    bool exact = key.smooth && TexelExact(op);
+    GlDrawKey key = GlKeyOf(op, gl.white, gl.line);
+    bool exact = key.smooth && !untextured && TexelExact(op);
     if (exact) key.smooth = 0;
     bool opaque =
-        key.blend == kBlendNormal && op.color[3] >= 1.0f && !key.lines &&
+        key.blend == kBlendNormal && op.color[3] >= 1.0f && op.kind != kOpLine &&
         (untextured || SourceOpaque(key.texture, op.src, key.repeat, SamplesOwnTexels(op)));
     if (opaque) key.blend = kBlendOpaque;
     // A small draw that looks the same either way goes with the batch it
@@ -759,7 +771,7 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
                                   : kTexUnit;
     }
     int added;
-    if (op.kind == kOpLine || glRendererDrawsHidden) {
+    if (glRendererDrawsHidden) {
       added = GlPutRecord(&vertices[used], op, src, dst, address);
     } else {
       GlVertex quad[6];
@@ -996,7 +1008,7 @@ bool BackendTextureEnd(uint32_t texture) {
 
 void BackendTextureDestroy(uint32_t texture) {
   // After the window is gone the context and its textures are gone too.
-  if (!gl.ready || texture == 0 || texture == gl.white) return;
+  if (!gl.ready || texture == 0 || texture == gl.white || texture == gl.line) return;
   FrameForget();
   GLuint name = texture;
   if (gl.bound == name) gl.bound = 0;

@@ -1,7 +1,7 @@
 // The frame's draw list through WebGL 1 on the page's 480 by 480 canvas: one
-// small shader pair, every record two triangles (a line two vertices) in one
+// small shader pair, every record two triangles in one
 // vertex buffer uploaded once a flush, and a draw call per run of records
-// that share texture, blend, filtering, wrap and primitive. The page scales
+// that share texture, blend, filtering and wrap. The page scales
 // the canvas by whole numbers, pixelated, so the picture is drawn at 480 by
 // 480 always.
 //
@@ -54,7 +54,7 @@ Texture textures[kTextureSlots];
 
 struct State {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
-  GLuint program, buffer, white;
+  GLuint program, buffer, white, line;  // white and line: fills' and lines' textures
   GLint position, uv, color;
   GLuint bound;
   int blend;            // DrawBlend in force, -1 unknown
@@ -121,9 +121,10 @@ void SetBlend(int blend) {
 void DrawBatch(const GlBatch &b) {
   if (b.count == 0) return;
   Bind(b.key.texture);
-  if (b.key.texture != gl.white) SetSampling(b.key.texture, b.key.smooth, b.key.repeat);
+  if (b.key.texture != gl.white && b.key.texture != gl.line)
+    SetSampling(b.key.texture, b.key.smooth, b.key.repeat);
   SetBlend(b.key.blend);
-  glDrawArrays(b.key.lines ? GL_LINES : GL_TRIANGLES, b.first, b.count);
+  glDrawArrays(GL_TRIANGLES, b.first, b.count);
 }
 
 // The list in batches of one state each. The desktop's cuts for llvmpipe
@@ -140,7 +141,7 @@ void DrawOps(const DrawOp *ops, int count) {
   for (int i = 0; i < count; i++) {
     const DrawOp &op = ops[i];
     if (!GlDrawsSomething(op)) continue;
-    const GlDrawKey key = GlKeyOf(op, gl.white);
+    const GlDrawKey key = GlKeyOf(op, gl.white, gl.line);
     if (!GlBatchJoin(&batch, key, false, false)) {
       if (batch.count > 0) batches[batchCount++] = batch;
       batch = GlBatchBegin(used, key, false, false);
@@ -255,6 +256,15 @@ bool WebGlStart() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Lines anti-aliased as the desktop draws them.
+  glGenTextures(1, &gl.line);
+  Bind(gl.line);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kGlLineTexelCount, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               kGlLineTexels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glViewport(0, 0, kPictureSize, kPictureSize);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -349,7 +359,7 @@ bool BackendTextureEnd(uint32_t texture) {
 }
 
 void BackendTextureDestroy(uint32_t texture) {
-  if (!gl.context || texture == 0 || texture == gl.white) return;
+  if (!gl.context || texture == 0 || texture == gl.white || texture == gl.line) return;
   GLuint name = texture;
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);

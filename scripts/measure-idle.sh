@@ -182,7 +182,9 @@ median() {
     if (n == 0) { print 0; exit }
     print (n % 2 ? v[int(n / 2)] : (v[n / 2 - 1] + v[n / 2]) / 2)}'
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else printf "?"}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.3fx", a / b; else printf "?"}'; }
+# mb KB: the size in MB, to a tenth.
+mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 
 # The worst-case frame's wall time in ms through GL, one line per round.
 worst() {  # worst BUILD OUT [VAR=VALUE...]
@@ -223,9 +225,9 @@ echo "idle figures: $rounds rounds of $seconds s, Xvfb $E2E_SCREEN, $(nproc) cor
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 bare_cpu=$(median "$E2E_TMP/bare")
 bare_mem=$(median "$E2E_TMP/bare.mem")
-echo "bare quad: $(summary "$E2E_TMP/bare")% of one core, peak memory $((bare_mem / 1024)) MB"
+echo "bare quad: $(summary "$E2E_TMP/bare")% of one core, peak memory $(mb "$bare_mem") MB"
 if [ -n "$peer" ]; then
-  echo "$(basename "$peer") menu: $(summary "$E2E_TMP/peer")% of one core (main thread $(summary "$E2E_TMP/peer.main")%), peak memory $(($(median "$E2E_TMP/peer.mem") / 1024)) MB"
+  echo "$(basename "$peer") menu: $(summary "$E2E_TMP/peer")% of one core (main thread $(summary "$E2E_TMP/peer.main")%), peak memory $(mb "$(median "$E2E_TMP/peer.mem")") MB"
 fi
 for state in $states; do
   new=$(median "$E2E_TMP/new-$state")
@@ -243,18 +245,18 @@ for state in $states; do
 done
 if [[ " $states " == *" menu "* ]]; then
   mem=$(median "$E2E_TMP/new-menu.mem")
-  line="peak memory, menu: $((mem / 1024)) MB, $(ratio "$mem" "$bare_mem") the bare quad"
+  line="peak memory, menu: $(mb "$mem") MB, $(ratio "$mem" "$bare_mem") the bare quad"
   if [ -n "$base" ]; then
     old=$(median "$E2E_TMP/old-menu.mem")
-    line+="; before: $((old / 1024)) MB"
+    line+="; before: $(mb "$old") MB"
   fi
   echo "$line"
 fi
 if [[ " $states " == *" after "* ]]; then
   mem=$(median "$E2E_TMP/new-after.mem")
-  line="memory, menu after a game: peak $((mem / 1024)) MB, $(ratio "$mem" "$bare_mem") the bare quad, resident $(($(median "$E2E_TMP/new-after.rss") / 1024)) MB"
+  line="memory, menu after a game: peak $(mb "$mem") MB, $(ratio "$mem" "$bare_mem") the bare quad, resident $(mb "$(median "$E2E_TMP/new-after.rss")") MB"
   if [ -n "$base" ]; then
-    line+="; before: peak $(($(median "$E2E_TMP/old-after.mem") / 1024)) MB, resident $(($(median "$E2E_TMP/old-after.rss") / 1024)) MB"
+    line+="; before: peak $(mb "$(median "$E2E_TMP/old-after.mem")") MB, resident $(mb "$(median "$E2E_TMP/old-after.rss")") MB"
   fi
   echo "$line"
 fi

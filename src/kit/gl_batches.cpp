@@ -5,8 +5,11 @@
 
 #include "kit/internal/window_fit.h"
 
-const uint8_t kGlLineTexels[kGlLineTexelCount * 4] = {255, 255, 255, 0,   255, 255,
-                                                      255, 255, 255, 255, 255, 0};
+const uint8_t kGlLineTexels[kGlLineTexelCount * 4] = {
+    255, 255, 255, 0,    // an edge
+    255, 255, 255, 255,  // the line's middle
+    255, 255, 255, 0,    // the other edge
+};
 
 static bool Untextured(const DrawOp &op) { return op.kind == kOpFill || op.kind == kOpLine; }
 
@@ -75,7 +78,7 @@ static int PutLine(GlVertex *to, const float *dst, const float *color) {
   const float alongX = length > 0.0f ? dx / length : 1.0f;
   const float alongY = length > 0.0f ? dy / length : 0.0f;
   const float endX = 0.5f * alongX, endY = 0.5f * alongY;  // half a pixel along
-  const float sideX = -alongY, sideY = alongX;              // a pixel across
+  const float sideX = -alongY, sideY = alongX;             // a pixel across
   const float quad[8] = {x1 - endX + sideX, y1 - endY + sideY, x2 + endX + sideX,
                          y2 + endY + sideY, x2 + endX - sideX, y2 + endY - sideY,
                          x1 - endX - sideX, y1 - endY - sideY};

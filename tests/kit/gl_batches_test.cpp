@@ -53,8 +53,8 @@ TEST(GlBatches, WhatDrawsAndWithWhichState) {
 
 TEST(GlBatches, WhichRecordsShareADrawCall) {
   const GlDrawKey normal{3, kBlendNormal, 1, 0}, nearest{3, kBlendNormal, 0, 0},
-      opaque{3, kBlendOpaque, 1, 0}, additive{3, kBlendAdd, 1, 0}, otherTexture{4, kBlendNormal, 1, 0},
-      wrapping{3, kBlendNormal, 1, 1};
+      opaque{3, kBlendOpaque, 1, 0}, additive{3, kBlendAdd, 1, 0},
+      otherTexture{4, kBlendNormal, 1, 0}, wrapping{3, kBlendNormal, 1, 1};
   struct Case {
     const char *what;
     GlDrawKey batch;
@@ -128,7 +128,8 @@ TEST(GlBatches, RecordVertices) {
   } lines[] = {
       {"along a row", {100, 50, 116, 50}, {100, 51.5f, 117, 51.5f, 117, 49.5f, 100, 49.5f}},
       {"up a column", {20, 30, 20, 10}, {21.5f, 31, 21.5f, 10, 19.5f, 10, 19.5f, 31}},
-      {"three across, four down", {0, 0, 3, 4},
+      {"three across, four down",
+       {0, 0, 3, 4},
        {0.5f - 0.3f - 0.8f, 0.5f - 0.4f + 0.6f, 3.5f + 0.3f - 0.8f, 4.5f + 0.4f + 0.6f,
         3.5f + 0.3f + 0.8f, 4.5f + 0.4f - 0.6f, 0.5f - 0.3f + 0.8f, 0.5f - 0.4f - 0.6f}},
       {"no length: a dot", {7, 7, 7, 7}, {7, 8.5f, 8, 8.5f, 8, 6.5f, 7, 6.5f}},

@@ -351,6 +351,20 @@ static void SetSampling(GLuint name, bool smooth, bool repeat) {
   }
 }
 
+// One of the renderer's own textures, a row of texels, clamped; left bound.
+static GLuint MakeOwnTexture(const uint8_t *texels, int width, GLint filter) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  gl.bound = name;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return name;
+}
+
 static void SetBlend(int blend) {
   if (gl.blend == blend) return;
   if (blend == kBlendOpaque) {
@@ -423,27 +437,11 @@ bool GlRendererInit() {
   glColorPointer(4, GL_FLOAT, sizeof(GlVertex), &vertices[0].r);
 
   const uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &gl.white);
-  glBindTexture(GL_TEXTURE_2D, gl.white);
-  gl.bound = gl.white;
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
+  gl.white = MakeOwnTexture(white, 1, GL_NEAREST);
   // Lines are anti-aliased through this texture rather than GL_LINE_SMOOTH:
   // on llvmpipe smoothed lines take a stage of their own, whose shaders
   // took 0.7 MB at the first warp-in and kept it.
-  glGenTextures(1, &gl.line);
-  glBindTexture(GL_TEXTURE_2D, gl.line);
-  gl.bound = gl.line;
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGlLineTexelCount, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               kGlLineTexels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl.line = MakeOwnTexture(kGlLineTexels, kGlLineTexelCount, GL_LINEAR);
 
   // The window starts black rather than with whatever the buffer held.
   glClearColor(0, 0, 0, 1);

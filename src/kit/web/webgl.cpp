@@ -107,6 +107,19 @@ void SetSampling(GLuint name, bool smooth, bool repeat) {
   }
 }
 
+// One of the renderer's own textures, a row of texels, clamped; left bound.
+GLuint MakeOwnTexture(const uint8_t *texels, int width, GLint filter) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  Bind(name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return name;
+}
+
 void SetBlend(int blend) {
   if (gl.blend == blend) return;
   if (blend == kBlendOpaque) {
@@ -248,23 +261,10 @@ bool WebGlStart() {
                         (void *)(4 * sizeof(float)));
 
   const uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &gl.white);
-  Bind(gl.white);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.white = MakeOwnTexture(white, 1, GL_NEAREST);
   // Lines anti-aliased as the desktop draws them.
-  glGenTextures(1, &gl.line);
-  Bind(gl.line);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kGlLineTexelCount, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               kGlLineTexels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl.line = MakeOwnTexture(kGlLineTexels, kGlLineTexelCount, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glViewport(0, 0, kPictureSize, kPictureSize);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -1036,7 +1036,6 @@ bool BackendGrabScreen(KGraphic *into) {
   }
   if (texture == 0) glGenTextures(1, &texture);
   if (texture == 0) return false;
-  BindTexture(texture);
   // The picture's own pixels of what is drawn into (the offscreen frame, or
   // the back buffer at the drawable's resolution); GL rows run bottom-up,
   // which the flipped flag undoes when the grab is drawn. Read back and
@@ -1050,6 +1049,10 @@ bool BackendGrabScreen(KGraphic *into) {
   PictureArea(&x, &bottom, &size);
   std::vector<uint8_t> pixels(size_t(size) * size * 4);
   glReadPixels(x, bottom, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // Bound only now: a texture bound with no texels yet changes the
+  // fixed-function state, and the read brings the state up to date, so
+  // Mesa built (and kept, 0.4 MB) a program for a texture unit left empty.
+  BindTexture(texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   GlTexture *info = NewTextureInfo(texture);
   HiddenForgetPicture(texture);

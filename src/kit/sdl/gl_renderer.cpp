@@ -351,6 +351,10 @@ static void SetSampling(GLuint name, bool smooth, bool repeat) {
   }
 }
 
+// The white and line textures: made at the start with their sampling, kept
+// to the end.
+static bool IsOwnTexture(GLuint name) { return name == gl.white || name == gl.line; }
+
 // One of the renderer's own textures, a row of texels, clamped; left bound.
 static GLuint MakeOwnTexture(const uint8_t *texels, int width, GLint filter) {
   GLuint name = 0;
@@ -380,10 +384,7 @@ static void DrawBatch(const GlBatch &batch) {
   if (batch.count == 0) return;
   const GlDrawKey &key = batch.key;
   BindTexture(key.texture);
-  // The white texture is one texel: its sampling never matters. The
-  // line's keeps the sampling it was made with.
-  if (key.texture != gl.white && key.texture != gl.line)
-    SetSampling(key.texture, key.smooth, key.repeat);
+  if (!IsOwnTexture(key.texture)) SetSampling(key.texture, key.smooth, key.repeat);
   SetBlend(key.blend);
   // A white batch's texel alone is the colour: the texture replaces rather
   // than modulates, the same pixels for one multiply a pixel less.
@@ -1006,7 +1007,7 @@ bool BackendTextureEnd(uint32_t texture) {
 
 void BackendTextureDestroy(uint32_t texture) {
   // After the window is gone the context and its textures are gone too.
-  if (!gl.ready || texture == 0 || texture == gl.white || texture == gl.line) return;
+  if (!gl.ready || texture == 0 || IsOwnTexture(texture)) return;
   FrameForget();
   GLuint name = texture;
   if (gl.bound == name) gl.bound = 0;

@@ -107,6 +107,10 @@ void SetSampling(GLuint name, bool smooth, bool repeat) {
   }
 }
 
+// The white and line textures: made at the start with their sampling, kept
+// to the end.
+bool IsOwnTexture(GLuint name) { return name == gl.white || name == gl.line; }
+
 // One of the renderer's own textures, a row of texels, clamped; left bound.
 GLuint MakeOwnTexture(const uint8_t *texels, int width, GLint filter) {
   GLuint name = 0;
@@ -134,8 +138,7 @@ void SetBlend(int blend) {
 void DrawBatch(const GlBatch &b) {
   if (b.count == 0) return;
   Bind(b.key.texture);
-  if (b.key.texture != gl.white && b.key.texture != gl.line)
-    SetSampling(b.key.texture, b.key.smooth, b.key.repeat);
+  if (!IsOwnTexture(b.key.texture)) SetSampling(b.key.texture, b.key.smooth, b.key.repeat);
   SetBlend(b.key.blend);
   glDrawArrays(GL_TRIANGLES, b.first, b.count);
 }
@@ -359,7 +362,7 @@ bool BackendTextureEnd(uint32_t texture) {
 }
 
 void BackendTextureDestroy(uint32_t texture) {
-  if (!gl.context || texture == 0 || texture == gl.white || texture == gl.line) return;
+  if (!gl.context || texture == 0 || IsOwnTexture(texture)) return;
   GLuint name = texture;
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "base/atlas.h"
 #include "common/frame_setup.h"
+#include "game/backdrop.h"
 #include "game/game.h"
 #include "kit/graphics.h"
 #include "kit/internal/backend.h"
@@ -179,6 +181,22 @@ TEST_F(HiddenPixels, TheGrabDrawsBackTheFrameItTook) {
   EXPECT_EQ(differing, 0);
 }
 
+// The whole frame drawn so far, rows bottom-up.
+std::vector<uint8_t> FrameSoFar() {
+  BackendFlushDraws();
+  std::vector<uint8_t> pixels(480 * 480 * 4);
+  glReadPixels(0, 0, 480, 480, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+int DifferingPixels(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+  int differing = 0;
+  for (size_t i = 0; i + 4 <= a.size() && i + 4 <= b.size(); i += 4) {
+    differing += std::memcmp(&a[i], &b[i], 4) != 0;
+  }
+  return differing;
+}
+
 // The picture at `path` of the data folder made again as a texture holding
 // every texel, as pictures were always stored.
 uint32_t StoredWhole(const char *path) {
@@ -251,6 +269,78 @@ TEST_F(HiddenPixels, FramesAreTheSameAsFromTheWholePictures) {
   }
   BackendTextureDestroy(menuWhole);
   BackendTextureDestroy(spritesWhole);
+}
+
+// The pause's grab is kept as the records that drew the frame rather than
+// its pixels: drawn back whole over its own place it gives the frame pixel
+// for pixel, whatever lay under it; drawn any other way, or once a picture
+// it drew from is freed, it still gives the frame's pixels, from texels
+// made then. A frame that opaque draws do not wholly cover is read back.
+TEST_F(HiddenPixels, AGrabKeptAsItsDrawsShowsTheFrameItTook) {
+  BenchLoadGamePictures();
+  BenchFillSteadyField();
+  BenchGameFrame();
+  // The backdrop drawn from a copy of a picture of its own, which may be
+  // freed.
+  const uint32_t copy = StoredWhole("data\\background1.tga");
+  ASSERT_NE(copy, 0u);
+  std::vector<DrawOp> ops = TakeList();
+  for (DrawOp &op : ops) {
+    for (KGraphic *picture : backdropPictures) {
+      if (op.texture == picture->texture) op.texture = copy;
+    }
+  }
+  // The frame drawn over a grey, grabbed; what a read back would take.
+  auto grabFrame = [&ops](KGraphic &grab) {
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::copy(ops.begin(), ops.end(), drawList.ops);
+    drawList.count = int(ops.size());
+    EXPECT_TRUE(grab.GrabScreen());
+    return FrameSoFar();
+  };
+  // The grab's rectangle drawn at (x, y) over another colour.
+  auto show = [](KGraphic &grab, float x1, float y1, float x2, float y2, float x, float y) {
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    grab.DrawRegion(x1, y1, x2, y2, x, y, false, false);
+    return FrameSoFar();
+  };
+
+  KGraphic grab;
+  const std::vector<uint8_t> frame = grabFrame(grab);
+  ASSERT_TRUE(GlRendererGrabKeptAsDraws(grab.texture));
+  EXPECT_EQ(DifferingPixels(show(grab, 0, 0, 480, 480, 0, 0), frame), 0);
+  EXPECT_TRUE(GlRendererGrabKeptAsDraws(grab.texture)) << "drawn in place, no texels made";
+
+  // Its left half on the right of the screen: the frame's own pixels.
+  const std::vector<uint8_t> shifted = show(grab, 0, 0, 240, 480, 240, 0);
+  EXPECT_FALSE(GlRendererGrabKeptAsDraws(grab.texture));
+  int differing = 0;
+  for (int y = 0; y < 480; y++) {
+    differing += std::memcmp(&shifted[(y * 480 + 240) * 4], &frame[y * 480 * 4], 240 * 4) != 0;
+  }
+  EXPECT_EQ(differing, 0) << "rows whose shifted half differs";
+  EXPECT_EQ(DifferingPixels(show(grab, 0, 0, 480, 480, 0, 0), frame), 0);
+
+  // A picture its records drew from freed before it is drawn.
+  KGraphic second;
+  EXPECT_EQ(DifferingPixels(grabFrame(second), frame), 0);
+  ASSERT_TRUE(GlRendererGrabKeptAsDraws(second.texture));
+  BackendTextureDestroy(copy);
+  EXPECT_FALSE(GlRendererGrabKeptAsDraws(second.texture));
+  EXPECT_EQ(DifferingPixels(show(second, 0, 0, 480, 480, 0, 0), frame), 0);
+
+  // A sprite alone over the grey: read back, the grey included.
+  glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const SpriteRect &sign = Sprite(kPauseSign);
+  spritesPicture->DrawRegion(sign.x1, sign.y1, sign.x2, sign.y2, 100, 100, false, false);
+  KGraphic partial;
+  ASSERT_TRUE(partial.GrabScreen());
+  EXPECT_FALSE(GlRendererGrabKeptAsDraws(partial.texture));
+  const std::vector<uint8_t> partFrame = FrameSoFar();
+  EXPECT_EQ(DifferingPixels(show(partial, 0, 0, 480, 480, 0, 0), partFrame), 0);
 }
 
 // The cores each of llvmpipe's workers may run on, as the system has them.

@@ -56,3 +56,6 @@ void GlRendererEndFrame();
 // stored as a rectangle texture, else the whole picture. False for a
 // texture the renderer keeps no record of.
 bool GlRendererStoredSize(uint32_t texture, int *width, int *height);
+// Whether the screen grab in this texture is kept as the records that drew
+// it, its texels not made (the pause's grab of the backdrop).
+bool GlRendererGrabKeptAsDraws(uint32_t texture);

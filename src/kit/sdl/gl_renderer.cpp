@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -521,8 +522,11 @@ static bool MakeOffscreenFrame() {
   return true;
 }
 
+static void ForgetKeptGrab();
+
 void GlRendererShutdown() {
   if (!gl.ready) return;
+  ForgetKeptGrab();
   if (gl.white) glDeleteTextures(1, &gl.white);
   if (gl.line) glDeleteTextures(1, &gl.line);
   if (gl.frameBuffer) {
@@ -690,9 +694,27 @@ static int PutStripped(GlBatch *batch, StripState *strip, int used, const GlVert
   return 0;
 }
 
-void GlRendererDrawOps(const DrawOp *ops, int count) {
+// The corners of the whole picture, as a record's points 1..4.
+static const float kWholePicture[8] = {0, 0,           kPictureSize, 0, kPictureSize, kPictureSize,
+                                       0, kPictureSize};
+
+// A record drawing the whole of a 480 by 480 texture over the whole
+// picture, opaque, unfiltered: one of the renderer's own.
+static DrawOp WholePictureRecord(GLuint texture) {
+  DrawOp op{};
+  op.kind = kOpRegion;
+  op.blend = kBlendOpaque;
+  op.texture = texture;
+  op.texWidth = op.texHeight = kPictureSize;
+  std::memcpy(op.src, kWholePicture, sizeof kWholePicture);
+  std::memcpy(op.dst, kWholePicture, sizeof kWholePicture);
+  for (float &c : op.color) c = 1.0f;
+  return op;
+}
+
+// Draws records as the game gave them: no grab kept as draws among them.
+static void DrawRecords(const DrawOp *ops, int count) {
   if (!gl.ready || count <= 0) return;
-  if (count > kDrawListCapacity) count = kDrawListCapacity;
   CoveredDraw covered[kMaxCoveredDraws];
   int coveredCount = FindCoveredDraws(ops, count, covered);
   int nextCovered = 0;
@@ -786,6 +808,204 @@ void GlRendererDrawOps(const DrawOp *ops, int count) {
   DrawBatch(batch);
 }
 
+// The grab reads the frame through a buffer this large: small enough to come
+// from the heap the game already has.
+static constexpr int kGrabBandBytes = 64 * 1024;
+
+// Reads the picture at (x, bottom), size pixels wide, of what is drawn into
+// (the offscreen frame, or the back buffer at the drawable's resolution)
+// into `texture`, made anew. GL rows run bottom-up, which the flipped flag
+// undoes when the picture is drawn. Read back and uploaded as any picture
+// is, rather than copied on the GPU side: on llvmpipe a copy between the
+// frame's format and a texture's is a draw of its own, whose shaders LLVM
+// compiles at the first pause, touching 2.4 MB more of its library and
+// heap; a picture made this way draws with the shaders the game's pictures
+// already have. The window has no alpha, so its texels read back opaque.
+//
+// A band of rows at a time goes straight into the texture: the whole frame
+// read first would be a second copy of the picture (0.9 MB at 480 by 480)
+// alive next to the texture.
+static void ReadPicture(GLuint texture, int x, int bottom, int size, bool smooth, bool repeat) {
+  const int bandRows = std::clamp(kGrabBandBytes / (size * 4), 1, size);
+  std::vector<uint8_t> band(size_t(size) * bandRows * 4);
+  GlTexture *info = nullptr;
+  for (int row = 0; row < size; row += bandRows) {
+    const int rows = std::min(bandRows, size - row);
+    glReadPixels(x, bottom + row, size, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    if (row == 0) {
+      // Bound only after the first read, and complete before the next: a
+      // texture bound with no texels or sampling yet changes the
+      // fixed-function state, and a read brings the state up to date, so
+      // Mesa built (and kept, 0.4 MB) a program for a texture unit left
+      // empty.
+      BindTexture(texture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      info = NewTextureInfo(texture);
+      HiddenForgetPicture(texture);
+      SetSampling(texture, smooth, repeat);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, size, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+  }
+  if (info) {
+    info->flipped = 1;
+    info->allOpaque = 1;
+    info->width = info->height = kPictureSize;
+    info->storedWidth = info->storedHeight = size;
+  }
+}
+
+// A screen grab kept as the records that drew it rather than as its pixels:
+// the pause's picture of the backdrop would otherwise hold a texture as
+// large as the frame (1 MB in llvmpipe) for as long as the game is paused.
+// It is kept so only when those records cover the whole picture with opaque
+// pixels, so that what they draw does not depend on what lay under them:
+// drawn again, they give the grab's pixels exactly. Drawing the grab whole
+// over its own place at full colour draws them again; any other draw of
+// it, or a picture they use going away, first makes its texels, once. One
+// grab at a time is kept so; any other is read back at once.
+struct KeptGrab {
+  GLuint texture = 0;       // the grab's picture, 0 when none is kept
+  std::vector<DrawOp> ops;  // the frame's records before the grab
+};
+static KeptGrab kept;
+
+static void ForgetKeptGrab() {
+  kept.texture = 0;
+  std::vector<DrawOp>().swap(kept.ops);
+}
+
+static bool KeptGrabUses(GLuint texture) {
+  for (const DrawOp &op : kept.ops) {
+    if (op.texture == texture) return true;
+  }
+  return false;
+}
+
+// Whether records cover the whole picture with opaque pixels.
+static bool CoverPicture(const DrawOp *ops, int count) {
+  const PixelRect picture{0, 0, kPictureSize, kPictureSize};
+  bool begun = false;
+  for (int i = 0; i < count; i++) {
+    if (!DrawnOpaque(ops[i])) continue;
+    if (!begun) HiddenCoverBegin(picture);
+    begun = true;
+    HiddenCoverQuad(ops[i].dst);
+  }
+  if (!begun) return false;
+  const PixelRect rest = HiddenCoverRemainder(picture);
+  return rest.x0 >= rest.x1 || rest.y0 >= rest.y1;
+}
+
+// Keeps ops[0..count) as the grab into `into` when they qualify; true when
+// they were kept. The grab takes a fresh texture name, with no texels until
+// they are made.
+static bool KeepGrab(const DrawOp *ops, int count, KGraphic *into) {
+  // Past this many records the pixels take less room.
+  constexpr size_t kMostBytes = size_t(kPictureSize) * kPictureSize;
+  if (count <= 0 || size_t(count) * sizeof(DrawOp) > kMostBytes) return false;
+  if (kept.texture != 0 && kept.texture != into->texture) return false;
+  // Records of the picture itself, or of the grab kept now, cannot be kept.
+  for (int i = 0; i < count; i++) {
+    if (ops[i].kind == kOpGrab) return false;
+    if (ops[i].texture != 0 && (ops[i].texture == into->texture || ops[i].texture == kept.texture))
+      return false;
+  }
+  if (!CoverPicture(ops, count)) return false;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  GlTexture *info = texture ? NewTextureInfo(texture) : nullptr;
+  if (!info) {
+    if (texture) glDeleteTextures(1, &texture);
+    return false;
+  }
+  if (into->texture == kept.texture) ForgetKeptGrab();
+  BackendTextureDestroy(into->texture);
+  kept.ops.assign(ops, ops + count);
+  kept.texture = texture;
+  info->flipped = 1;
+  info->allOpaque = 1;
+  info->width = info->height = kPictureSize;
+  info->storedWidth = info->storedHeight = kPictureSize;
+  into->texture = texture;
+  return true;
+}
+
+// Where the picture is drawn now: the view last set, which trails the
+// window's between a resize and the next ResetView.
+static void AreaInForce(int *x, int *bottom, int *size) {
+  if (!gl.viewSet || gl.offscreen) {
+    PictureArea(x, bottom, size);
+    return;
+  }
+  *x = gl.view.x;
+  *bottom = gl.viewDrawableHeight - gl.view.y - gl.view.size;
+  *size = gl.view.size;
+}
+
+// Makes the kept grab's texels as reading the frame back made them: its
+// records are drawn where the frame was and read back, and what the picture
+// held meanwhile is read first and drawn back after, texel for pixel. The
+// grab is a picture like any other from then on.
+static void MakeKeptGrabTexels() {
+  const GLuint texture = kept.texture;
+  std::vector<DrawOp> ops;
+  ops.swap(kept.ops);
+  ForgetKeptGrab();
+  const GlRendererStats stats = glRendererStats;
+  int x, bottom, size;
+  AreaInForce(&x, &bottom, &size);
+  GLuint held = 0;
+  glGenTextures(1, &held);
+  if (held) ReadPicture(held, x, bottom, size, false, false);
+  DrawRecords(ops.data(), int(ops.size()));
+  ReadPicture(texture, x, bottom, size, false, false);
+  if (held) {
+    const DrawOp back = WholePictureRecord(held);
+    DrawRecords(&back, 1);
+    if (gl.bound == held) gl.bound = 0;
+    FreeTextureInfo(held);
+    glDeleteTextures(1, &held);
+  }
+  // None of it is the frame's.
+  glRendererStats = stats;
+}
+
+// Whether a record draws the kept grab whole over its own place at full
+// colour, opaque: exactly what its records draw.
+static bool DrawsKeptGrabInPlace(const DrawOp &op) {
+  if (op.blend != kBlendOpaque && op.blend != kBlendNormal) return false;
+  for (float c : op.color) {
+    if (c != 1.0f) return false;
+  }
+  return std::memcmp(op.src, kWholePicture, sizeof kWholePicture) == 0 &&
+         std::memcmp(op.dst, kWholePicture, sizeof kWholePicture) == 0;
+}
+
+void GlRendererDrawOps(const DrawOp *ops, int count) {
+  if (!gl.ready || count <= 0) return;
+  if (count > kDrawListCapacity) count = kDrawListCapacity;
+  if (kept.texture != 0) {
+    for (int i = 0; i < count; i++) {
+      if (ops[i].texture == kept.texture && !DrawsKeptGrabInPlace(ops[i])) {
+        MakeKeptGrabTexels();
+        break;
+      }
+    }
+  }
+  int from = 0;
+  for (int i = 0; kept.texture != 0 && i < count; i++) {
+    if (ops[i].texture != kept.texture) continue;
+    DrawRecords(ops + from, i - from);
+    DrawRecords(kept.ops.data(), int(kept.ops.size()));
+    // One record of the game's.
+    glRendererStats.ops -= int(kept.ops.size()) - 1;
+    from = i + 1;
+  }
+  DrawRecords(ops + from, count - from);
+}
+
+bool GlRendererGrabKeptAsDraws(uint32_t texture) { return texture != 0 && texture == kept.texture; }
+
 void GlRendererDrawFade(float opacity) {
   if (!gl.ready || opacity <= 0.0f) return;
   DrawOp fade = GlFadeRecord(opacity);
@@ -806,14 +1026,7 @@ void GlRendererPresentFrame() {
   GlRendererClearBorders();
   const Viewport &v = sdlWindow.viewport;
   glViewport(v.x, sdlWindow.drawableHeight - v.y - v.size, v.size, v.size);
-  DrawOp frame{};
-  frame.kind = kOpRegion;
-  frame.blend = kBlendOpaque;
-  frame.texture = gl.frameTexture;
-  frame.texWidth = frame.texHeight = kPictureSize;
-  const float whole[8] = {0, 0, kPictureSize, 0, kPictureSize, kPictureSize, 0, kPictureSize};
-  for (int i = 0; i < 8; i++) frame.src[i] = frame.dst[i] = whole[i];
-  for (float &c : frame.color) c = 1.0f;
+  DrawOp frame = WholePictureRecord(gl.frameTexture);
   // A window shrunk below the picture shows it smoothed rather than with
   // rows and columns dropped.
   frame.smooth = v.size < kPictureSize;
@@ -1009,6 +1222,12 @@ void BackendTextureDestroy(uint32_t texture) {
   // After the window is gone the context and its textures are gone too.
   if (!gl.ready || texture == 0 || IsOwnTexture(texture)) return;
   FrameForget();
+  // A grab kept as draws needs its pictures until its texels are made.
+  if (texture == kept.texture) {
+    ForgetKeptGrab();
+  } else if (kept.texture != 0 && KeptGrabUses(texture)) {
+    MakeKeptGrabTexels();
+  }
   GLuint name = texture;
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);
@@ -1025,11 +1244,26 @@ void BackendFlushDraws() {
 }
 
 bool BackendGrabScreen(KGraphic *into) {
-  BackendFlushDraws();
-  if (!gl.ready || !into) return false;
+  if (!gl.ready || !into) {
+    BackendFlushDraws();
+    return false;
+  }
   // The picture's texels change under its name.
   FrameForget();
+  // The records drawn before the grab's own, last in the list.
+  const int drawn = drawList.count > 0 && drawList.ops[drawList.count - 1].kind == kOpGrab
+                        ? drawList.count - 1
+                        : drawList.count;
+  const bool keptAsDraws = KeepGrab(drawList.ops, drawn, into);
+  BackendFlushDraws();
+  if (keptAsDraws) {
+    into->width = kPictureSize;
+    into->height = kPictureSize;
+    return true;
+  }
   GLuint texture = into->texture;
+  // Its records were drawn above, where the frame drew the grab.
+  if (texture == kept.texture) ForgetKeptGrab();
   // A grab is never a rectangle texture: one the picture had goes.
   if (const GlTexture *old = TextureInfo(texture); old && old->rectangle) {
     BackendTextureDestroy(texture);
@@ -1037,33 +1271,9 @@ bool BackendGrabScreen(KGraphic *into) {
   }
   if (texture == 0) glGenTextures(1, &texture);
   if (texture == 0) return false;
-  // The picture's own pixels of what is drawn into (the offscreen frame, or
-  // the back buffer at the drawable's resolution); GL rows run bottom-up,
-  // which the flipped flag undoes when the grab is drawn. Read back and
-  // uploaded as any picture is, rather than copied on the GPU side: on
-  // llvmpipe a copy between the frame's format and a texture's is a draw of
-  // its own, whose shaders LLVM compiles at the first pause, touching 2.4 MB
-  // more of its library and heap; a picture made this way draws with the
-  // shaders the game's pictures already have. The frame has no alpha, so
-  // every texel reads back opaque.
   int x, bottom, size;
   PictureArea(&x, &bottom, &size);
-  std::vector<uint8_t> pixels(size_t(size) * size * 4);
-  glReadPixels(x, bottom, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // Bound only now: a texture bound with no texels yet changes the
-  // fixed-function state, and the read brings the state up to date, so
-  // Mesa built (and kept, 0.4 MB) a program for a texture unit left empty.
-  BindTexture(texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  GlTexture *info = NewTextureInfo(texture);
-  HiddenForgetPicture(texture);
-  SetSampling(texture, into->smooth, into->repeat);
-  if (info) {
-    info->flipped = 1;
-    info->allOpaque = 1;
-    info->width = info->height = kPictureSize;
-    info->storedWidth = info->storedHeight = size;
-  }
+  ReadPicture(texture, x, bottom, size, into->smooth, into->repeat);
   into->texture = texture;
   into->width = kPictureSize;
   into->height = kPictureSize;

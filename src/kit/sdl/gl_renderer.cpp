@@ -1222,8 +1222,10 @@ void BackendTextureDestroy(uint32_t texture) {
   // After the window is gone the context and its textures are gone too.
   if (!gl.ready || texture == 0 || IsOwnTexture(texture)) return;
   FrameForget();
-  // A grab kept as draws needs its pictures until its texels are made.
-  if (texture == kept.texture) {
+  // A grab kept as draws needs its pictures until its texels are made; it
+  // has none of its own to let go of.
+  const bool keptGrab = texture == kept.texture;
+  if (keptGrab) {
     ForgetKeptGrab();
   } else if (kept.texture != 0 && KeptGrabUses(texture)) {
     MakeKeptGrabTexels();
@@ -1232,8 +1234,10 @@ void BackendTextureDestroy(uint32_t texture) {
   if (gl.bound == name) gl.bound = 0;
   glDeleteTextures(1, &name);
   const GlTexture *info = TextureInfo(name);
-  gl.deletedBytes +=
-      info ? size_t(info->storedWidth) * size_t(info->storedHeight) * 4 : kLetGoBytes;
+  if (!keptGrab) {
+    gl.deletedBytes +=
+        info ? size_t(info->storedWidth) * size_t(info->storedHeight) * 4 : kLetGoBytes;
+  }
   FreeTextureInfo(name);
   HiddenForgetPicture(name);
 }

@@ -695,8 +695,8 @@ static int PutStripped(GlBatch *batch, StripState *strip, int used, const GlVert
 }
 
 // The corners of the whole picture, as a record's points 1..4.
-static const float kWholePicture[8] = {0, 0,           kPictureSize, 0, kPictureSize, kPictureSize,
-                                       0, kPictureSize};
+static constexpr float kSide = kPictureSize;
+static const float kWholePicture[8] = {0, 0, kSide, 0, kSide, kSide, 0, kSide};
 
 // A record drawing the whole of a 480 by 480 texture over the whole
 // picture, opaque, unfiltered: one of the renderer's own.

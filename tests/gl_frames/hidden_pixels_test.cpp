@@ -313,14 +313,21 @@ TEST_F(HiddenPixels, AGrabKeptAsItsDrawsShowsTheFrameItTook) {
   EXPECT_EQ(DifferingPixels(show(grab, 0, 0, 480, 480, 0, 0), frame), 0);
   EXPECT_TRUE(GlRendererGrabKeptAsDraws(grab.texture)) << "drawn in place, no texels made";
 
-  // Its left half on the right of the screen: the frame's own pixels.
+  // Its left half on the right of the screen: the frame's own pixels, and
+  // the colour under the left half put back after the texels were made
+  // where the frame was.
   const std::vector<uint8_t> shifted = show(grab, 0, 0, 240, 480, 240, 0);
   EXPECT_FALSE(GlRendererGrabKeptAsDraws(grab.texture));
-  int differing = 0;
+  int differing = 0, notPutBack = 0;
   for (int y = 0; y < 480; y++) {
     differing += std::memcmp(&shifted[(y * 480 + 240) * 4], &frame[y * 480 * 4], 240 * 4) != 0;
+    for (int x = 0; x < 240; x++) {
+      const uint8_t *p = &shifted[(y * 480 + x) * 4];
+      notPutBack += p[0] != 255 || p[1] != 0 || p[2] != 255;
+    }
   }
   EXPECT_EQ(differing, 0) << "rows whose shifted half differs";
+  EXPECT_EQ(notPutBack, 0);
   EXPECT_EQ(DifferingPixels(show(grab, 0, 0, 480, 480, 0, 0), frame), 0);
 
   // A picture its records drew from freed before it is drawn.

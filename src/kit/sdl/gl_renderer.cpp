@@ -900,7 +900,7 @@ static bool CoverPicture(const DrawOp *ops, int count) {
 // they were kept. The grab takes a fresh texture name, with no texels until
 // they are made.
 static bool KeepGrab(const DrawOp *ops, int count, KGraphic *into) {
-  // Past this many records the pixels take less room.
+  // Kept only while they take at most a quarter of the texels' room.
   constexpr size_t kMostBytes = size_t(kPictureSize) * kPictureSize;
   if (count <= 0 || size_t(count) * sizeof(DrawOp) > kMostBytes) return false;
   if (kept.texture != 0 && kept.texture != into->texture) return false;

@@ -1252,7 +1252,7 @@ bool BackendGrabScreen(KGraphic *into) {
     BackendFlushDraws();
     return false;
   }
-  // The picture's texels change under its name.
+  // What the picture shows changes.
   FrameForget();
   // The records drawn before the grab's own, last in the list.
   const int drawn = drawList.count > 0 && drawList.ops[drawList.count - 1].kind == kOpGrab
@@ -1266,7 +1266,8 @@ bool BackendGrabScreen(KGraphic *into) {
     return true;
   }
   GLuint texture = into->texture;
-  // Its records were drawn above, where the frame drew the grab.
+  // A grab of this picture kept as draws gives way to the pixels; where
+  // this frame drew it, its records went out with the flush above.
   if (texture == kept.texture) ForgetKeptGrab();
   // A grab is never a rectangle texture: one the picture had goes.
   if (const GlTexture *old = TextureInfo(texture); old && old->rectangle) {

@@ -147,6 +147,15 @@ static GlTexture *NewTextureInfo(GLuint name) {
   return info;
 }
 
+// A record for a picture of the frame (the offscreen frame, a grab): GL's
+// rows bottom-up, every texel opaque, 480 by 480 stored `side` texels wide.
+static void SetFramePictureInfo(GlTexture *info, int side) {
+  info->flipped = 1;
+  info->allOpaque = 1;
+  info->width = info->height = kPictureSize;
+  info->storedWidth = info->storedHeight = side;
+}
+
 static void FreeTextureInfo(GLuint name) {
   GlTexture *info = TextureInfo(name);
   if (!info) return;
@@ -493,13 +502,8 @@ static bool MakeOffscreenFrame() {
   BindTexture(gl.frameTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPictureSize, kPictureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                nullptr);
-  if (GlTexture *info = NewTextureInfo(gl.frameTexture)) {
-    // GL rows run bottom-up, as in a grab; every texel is written each frame.
-    info->flipped = 1;
-    info->allOpaque = 1;
-    info->width = info->height = kPictureSize;
-    info->storedWidth = info->storedHeight = kPictureSize;
-  }
+  // Every texel is written each frame.
+  if (GlTexture *info = NewTextureInfo(gl.frameTexture)) SetFramePictureInfo(info, kPictureSize);
   SetSampling(gl.frameTexture, false, false);
   fbCalls.gen(1, &gl.frameBuffer);
   fbCalls.bind(GL_FRAMEBUFFER, gl.frameBuffer);
@@ -846,12 +850,7 @@ static void ReadPicture(GLuint texture, int x, int bottom, int size, bool smooth
     }
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, size, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
   }
-  if (info) {
-    info->flipped = 1;
-    info->allOpaque = 1;
-    info->width = info->height = kPictureSize;
-    info->storedWidth = info->storedHeight = size;
-  }
+  if (info) SetFramePictureInfo(info, size);
 }
 
 // A screen grab kept as the records that drew it rather than as its pixels:
@@ -922,10 +921,7 @@ static bool KeepGrab(const DrawOp *ops, int count, KGraphic *into) {
   BackendTextureDestroy(into->texture);
   kept.ops.assign(ops, ops + count);
   kept.texture = texture;
-  info->flipped = 1;
-  info->allOpaque = 1;
-  info->width = info->height = kPictureSize;
-  info->storedWidth = info->storedHeight = kPictureSize;
+  SetFramePictureInfo(info, kPictureSize);
   into->texture = texture;
   return true;
 }
